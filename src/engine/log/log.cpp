@@ -1,0 +1,157 @@
+#include "engine/log/log.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<LogSink>> sinks;
+    std::shared_ptr<ConsoleLogSink> console = std::make_shared<ConsoleLogSink>();
+    bool consoleEnabled = true;
+    int captures = 0;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+}  // namespace
+
+std::string_view LogLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Exception:
+            return "exception";
+    }
+    return "unknown";
+}
+
+void Log::Write(LogLevel level, std::string_view line) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.consoleEnabled && state.captures == 0) {
+        state.console->Write(level, line);
+    }
+    for (const auto& sink : state.sinks) {
+        sink->Write(level, line);
+    }
+}
+
+void Log::AddSink(std::shared_ptr<LogSink> sink) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.sinks.push_back(std::move(sink));
+}
+
+void Log::RemoveSink(const std::shared_ptr<LogSink>& sink) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    std::erase(state.sinks, sink);
+}
+
+void Log::SetConsoleEnabled(bool enabled) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.consoleEnabled = enabled;
+}
+
+void ConsoleLogSink::Write(LogLevel level, std::string_view line) {
+    static const bool colour = isatty(STDERR_FILENO) == 1;
+    const char* start = "";
+    switch (level) {
+        case LogLevel::Info:
+            break;
+        case LogLevel::Warning:
+            start = "\033[33m";
+            break;
+        case LogLevel::Error:
+        case LogLevel::Exception:
+            start = "\033[31m";
+            break;
+    }
+    if (colour && *start != '\0') {
+        std::fprintf(stderr, "%s%.*s\033[0m\n", start, static_cast<int>(line.size()), line.data());
+    } else {
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    }
+}
+
+FileLogSink::FileLogSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {
+    if (file_ == nullptr) {
+        throw std::runtime_error("cannot open log file " + path);
+    }
+}
+
+FileLogSink::~FileLogSink() { std::fclose(file_); }
+
+void FileLogSink::Write(LogLevel level, std::string_view line) {
+    const std::string_view name = LogLevelName(level);
+    std::fprintf(file_, "[%.*s] %.*s\n", static_cast<int>(name.size()), name.data(),
+                 static_cast<int>(line.size()), line.data());
+    std::fflush(file_);
+}
+
+class LogCapture::Sink : public LogSink {
+public:
+    void Write(LogLevel level, std::string_view line) override {
+        std::lock_guard lock(mutex);
+        entries.push_back({level, std::string(line)});
+    }
+    mutable std::mutex mutex;
+    std::vector<LogEntry> entries;
+};
+
+LogCapture::LogCapture() : sink_(std::make_shared<Sink>()) {
+    Log::AddSink(sink_);
+    std::lock_guard lock(State().mutex);
+    ++State().captures;
+}
+
+LogCapture::~LogCapture() {
+    Log::RemoveSink(sink_);
+    std::lock_guard lock(State().mutex);
+    --State().captures;
+}
+
+std::vector<LogEntry> LogCapture::Entries() const {
+    std::lock_guard lock(sink_->mutex);
+    return sink_->entries;
+}
+
+std::vector<std::string> LogCapture::Lines(LogLevel level) const {
+    std::lock_guard lock(sink_->mutex);
+    std::vector<std::string> lines;
+    for (const auto& entry : sink_->entries) {
+        if (entry.level == level) {
+            lines.push_back(entry.line);
+        }
+    }
+    return lines;
+}
+
+bool LogCapture::Contains(LogLevel level, std::string_view text) const {
+    std::lock_guard lock(sink_->mutex);
+    return std::any_of(sink_->entries.begin(), sink_->entries.end(), [&](const LogEntry& entry) {
+        return entry.level == level && entry.line.find(text) != std::string::npos;
+    });
+}
+
+void LogCapture::Clear() {
+    std::lock_guard lock(sink_->mutex);
+    sink_->entries.clear();
+}
+
+}  // namespace engine

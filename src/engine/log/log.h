@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error, Exception };
+
+/// Text name of a level: "info", "warning", "error", "exception".
+std::string_view LogLevelName(LogLevel level);
+
+/// A destination for log lines. Sinks are called with the log's lock held, one line at a
+/// time, so they need no locking of their own but must not log.
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+    virtual void Write(LogLevel level, std::string_view line) = 0;
+};
+
+/// The process-wide log. Lines are written exactly as given. Safe to call from any thread.
+class Log {
+public:
+    static void Info(std::string_view line) { Write(LogLevel::Info, line); }
+    static void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
+    static void Error(std::string_view line) { Write(LogLevel::Error, line); }
+    static void Exception(std::string_view line) { Write(LogLevel::Exception, line); }
+    static void Write(LogLevel level, std::string_view line);
+
+    /// Adds a sink; lines logged afterwards reach it until it is removed.
+    static void AddSink(std::shared_ptr<LogSink> sink);
+    static void RemoveSink(const std::shared_ptr<LogSink>& sink);
+
+    /// Turns the console sink, on by default, on or off.
+    static void SetConsoleEnabled(bool enabled);
+};
+
+/// Writes to stderr, coloured by level when stderr is a terminal.
+class ConsoleLogSink : public LogSink {
+public:
+    void Write(LogLevel level, std::string_view line) override;
+};
+
+/// Appends lines to a file, one per line, prefixed with the level.
+class FileLogSink : public LogSink {
+public:
+    /// Opens (or creates) the file for appending; throws std::runtime_error naming the path.
+    explicit FileLogSink(const std::string& path);
+    ~FileLogSink() override;
+    FileLogSink(const FileLogSink&) = delete;
+    FileLogSink& operator=(const FileLogSink&) = delete;
+    void Write(LogLevel level, std::string_view line) override;
+
+private:
+    std::FILE* file_;
+};
+
+struct LogEntry {
+    LogLevel level;
+    std::string line;
+    bool operator==(const LogEntry&) const = default;
+};
+
+/// Keeps every line in memory, for tests. Registers itself on construction and removes
+/// itself on destruction; while any capture is alive the console stays quiet.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<LogEntry> Entries() const;
+    /// The lines logged at one level, in order.
+    std::vector<std::string> Lines(LogLevel level) const;
+    /// True when some line at the level contains the text.
+    bool Contains(LogLevel level, std::string_view text) const;
+    void Clear();
+
+private:
+    class Sink;
+    std::shared_ptr<Sink> sink_;
+};
+
+}  // namespace engine
