@@ -8,7 +8,7 @@ namespace engine {
 
 /// Work posted from any thread to run on the main thread at the start of the next frame.
 class MainThreadQueue {
-public:
+  public:
     /// The process-wide queue that the frame loop drains.
     static MainThreadQueue& Instance();
 
@@ -22,7 +22,7 @@ public:
     /// Number of actions waiting.
     std::size_t Pending() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> pending_;
 };

@@ -1,0 +1,52 @@
+#include "engine/core/component.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+Transform& Component::GetTransform() const {
+    return object_->GetTransform();
+}
+
+World& Component::GetWorld() const {
+    return object_->GetWorld();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) {
+        return;
+    }
+    enabled_ = enabled;
+    GetWorld().SyncComponent(*this);
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && object_->ActiveInHierarchy();
+}
+
+RoutineId Component::StartRoutine(Routine routine) {
+    return GetWorld().Routines().Start(*this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineId id) {
+    GetWorld().Routines().Stop(id);
+}
+
+void Component::StopAllRoutines() {
+    GetWorld().Routines().StopAll(*this);
+}
+
+bool Component::Invoke(std::string_view name, double delay) {
+    return GetWorld().Schedule(*this, name, delay);
+}
+
+void Component::CancelInvoke(std::string_view name) {
+    GetWorld().Cancel(*this, name);
+}
+
+bool Component::IsInvoking(std::string_view name) const {
+    return GetWorld().Scheduled(*this, name);
+}
+
+}  // namespace engine

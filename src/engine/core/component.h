@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "engine/core/handle.h"
+#include "engine/core/routine.h"
+#include "engine/core/routine_scheduler.h"
+
+namespace engine {
+
+class Collider2D;
+class SceneObject;
+class Transform;
+class World;
+
+/// Declares a component type's name, used by the operation and scene registries.
+#define ENGINE_COMPONENT(TypeNameLiteral)                          \
+  public:                                                          \
+    static constexpr std::string_view kTypeName = TypeNameLiteral; \
+    std::string_view TypeName() const override {                   \
+        return kTypeName;                                          \
+    }                                                              \
+                                                                   \
+  private:
+
+/// Behaviour attached to a scene object. The world calls the lifecycle hooks:
+/// Awake once when the object first becomes active in the hierarchy; OnEnable / OnDisable
+/// whenever "active in the hierarchy and enabled" changes; Start once before the first
+/// Update; Update and LateUpdate every frame while active and enabled; OnDestroy once
+/// when destroyed after having woken. Pause and quit notifications reach every component
+/// of every live object, enabled or not.
+class Component {
+  public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    virtual std::string_view TypeName() const = 0;
+
+    SceneObject& Object() const { return *object_; }
+    Transform& GetTransform() const;
+    World& GetWorld() const;
+    const LifeToken& Token() const { return token_; }
+
+    bool Enabled() const { return enabled_; }
+    /// Switches Update and LateUpdate (with OnEnable / OnDisable); routines, delayed calls
+    /// and notifications go on regardless.
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    /// Runs the routine up to its first wait at once; it then resumes every frame until it
+    /// ends or this component's object is deactivated or destroyed. Returns 0 when the
+    /// routine ended at once or the object is inactive (an error is logged).
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    /// Calls this component's operation `name` after `delay` seconds of game time. The call
+    /// is dropped if the component is destroyed first; deactivation does not cancel it. An
+    /// unknown operation is logged as an error naming the type and operation; returns false.
+    bool Invoke(std::string_view name, double delay);
+    void CancelInvoke(std::string_view name);
+    bool IsInvoking(std::string_view name) const;
+
+  protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+  private:
+    friend class World;
+    friend class SceneObject;
+    friend class RoutineScheduler;
+    friend class ComponentEvents;
+
+    SceneObject* object_ = nullptr;
+    LifeToken token_ = MakeLifeToken();
+    std::int64_t createdFrame_ = 0;
+    int runningRoutines_ = 0;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableDelivered_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool destroyPending_ = false;
+};
+
+/// A handle to a component or object of a known type.
+template <typename T>
+Handle<T> MakeHandle(T* target) {
+    return target == nullptr ? Handle<T>() : Handle<T>(target, target->Token());
+}
+
+/// Lets engine systems (physics, UI) deliver events to components.
+class ComponentEvents {
+  public:
+    static void TriggerEnter(Component& c, Collider2D& other) { c.OnTriggerEnter2D(other); }
+    static void TriggerExit(Component& c, Collider2D& other) { c.OnTriggerExit2D(other); }
+};
+
+}  // namespace engine

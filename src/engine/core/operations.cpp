@@ -1,0 +1,75 @@
+#include "engine/core/operations.h"
+
+#include "engine/core/component.h"
+#include "engine/log/log.h"
+
+namespace engine {
+
+std::string_view ArgumentKindName(ArgumentKind kind) {
+    switch (kind) {
+        case ArgumentKind::None:
+            return "none";
+        case ArgumentKind::String:
+            return "string";
+        case ArgumentKind::Float:
+            return "float";
+        case ArgumentKind::Bool:
+            return "bool";
+        case ArgumentKind::Object:
+            return "object";
+    }
+    return "unknown";
+}
+
+ArgumentKind KindOf(const OperationArgument& argument) {
+    return static_cast<ArgumentKind>(argument.index());
+}
+
+OperationRegistry& OperationRegistry::Instance() {
+    static OperationRegistry registry;
+    return registry;
+}
+
+void OperationRegistry::Add(std::string_view type, Operation operation) {
+    auto& operations = types_[std::string(type)];
+    const std::string name = operation.name;
+    operations.insert_or_assign(name, std::move(operation));
+}
+
+const Operation* OperationRegistry::Find(std::string_view type, std::string_view name) const {
+    const auto typeIt = types_.find(type);
+    if (typeIt == types_.end()) {
+        return nullptr;
+    }
+    const auto it = typeIt->second.find(name);
+    return it == typeIt->second.end() ? nullptr : &it->second;
+}
+
+std::string OperationRegistry::Check(std::string_view type, std::string_view name,
+                                     ArgumentKind argument) const {
+    const Operation* operation = Find(type, name);
+    if (operation == nullptr) {
+        return "component type '" + std::string(type) + "' has no operation '" + std::string(name) +
+               "'";
+    }
+    if (operation->argument != argument) {
+        return "operation '" + std::string(name) + "' of component type '" + std::string(type) +
+               "' takes " + std::string(ArgumentKindName(operation->argument)) + ", not " +
+               std::string(ArgumentKindName(argument));
+    }
+    return "";
+}
+
+bool OperationRegistry::Call(Component& target, std::string_view name,
+                             const OperationArgument& argument) {
+    const OperationRegistry& registry = Instance();
+    const std::string problem = registry.Check(target.TypeName(), name, KindOf(argument));
+    if (!problem.empty()) {
+        Log::Error(problem);
+        return false;
+    }
+    registry.Find(target.TypeName(), name)->call(target, argument);
+    return true;
+}
+
+}  // namespace engine

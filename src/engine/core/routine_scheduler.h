@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/routine.h"
+
+namespace engine {
+
+class Component;
+struct FrameTime;
+
+using RoutineId = std::uint64_t;
+
+/// Runs the routines of every component. Routines resume in start order, once per frame
+/// at most. Main thread only.
+class RoutineScheduler {
+  public:
+    explicit RoutineScheduler(const FrameTime& time);
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    /// Runs the routine up to its first wait at once; returns 0 when it already ended.
+    RoutineId Start(Component& owner, Routine routine);
+    /// Stops one routine; its frame is destroyed (at its next suspension if it is running).
+    void Stop(RoutineId id);
+    void StopAll(const Component& owner);
+    /// Resumes every routine whose wait is over.
+    void ResumeDue();
+
+    std::size_t Running() const;
+    std::size_t RunningOn(const Component& owner) const;
+
+    double Now() const;
+    std::int64_t Frame() const;
+
+  private:
+    struct Entry;
+    void Resume(Entry& entry);
+    void Finish(Entry& entry);
+    const FrameTime& time_;
+    std::vector<std::unique_ptr<Entry>> entries_;
+    RoutineId nextId_ = 1;
+};
+
+}  // namespace engine

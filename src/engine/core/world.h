@@ -1,0 +1,147 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/random.h"
+#include "engine/core/routine_scheduler.h"
+#include "engine/core/scene_object.h"
+#include "engine/time/clock.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+/// The steps of a frame that engine systems (input, physics, tweens, rendering) plug into.
+enum class FramePhase { Input, Physics, Tweens, Render };
+
+/// An engine system driven by the frame loop at its phases.
+class FrameSystem {
+  public:
+    virtual ~FrameSystem() = default;
+    virtual void Step(FramePhase phase) = 0;
+};
+
+/// Something outside the scene that hears the application notifications (the store).
+class ApplicationListener {
+  public:
+    virtual ~ApplicationListener() = default;
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+};
+
+/// Owns every scene object and runs the frame loop. One frame, in order: posted main-thread
+/// work; input; physics; Start then Update; routines and due delayed calls; tweens;
+/// LateUpdate; deferred destroys (and a requested scene load); render.
+/// Objects created during a frame are first updated in the next one. Main thread only.
+class World {
+  public:
+    explicit World(Clock& clock);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// A new active object, the last child of `parent` (or the last root).
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    /// Destroys the object and its children at the end of the frame (at once between frames).
+    void Destroy(SceneObject* object);
+    /// Destroys one component at the end of the frame (at once between frames).
+    void Destroy(Component* component);
+    /// Keeps the object's root, and so the object, alive across scene loads.
+    void KeepAcrossLoads(SceneObject* object);
+
+    /// Destroys every object not kept across loads, then runs `build`. Inside a frame the
+    /// load happens at the frame's end.
+    void LoadScene(std::function<void(World&)> build);
+
+    /// Runs one frame, taking time from the clock.
+    void Frame();
+
+    /// Delivered between frames to every component of every live object and to listeners.
+    void NotifyPause(bool paused);
+    void NotifyQuit();
+
+    const FrameTime& Time() const { return time_; }
+    void SetTimeScale(float scale) { time_.timeScale = scale; }
+    Clock& GetClock() const { return clock_; }
+    Random& GetRandom() { return random_; }
+    RoutineScheduler& Routines() { return routines_; }
+
+    void AddSystem(FrameSystem* system);
+    void RemoveSystem(FrameSystem* system);
+    void AddListener(ApplicationListener* listener);
+    void RemoveListener(ApplicationListener* listener);
+
+    const std::vector<Transform*>& Roots() const { return roots_; }
+    /// The object at a '/'-separated path of names from a root, or nullptr.
+    SceneObject* Find(std::string_view path) const;
+    /// The first object with that name, depth first over the roots, or nullptr.
+    SceneObject* FindByName(std::string_view name) const;
+    /// Calls `visit` on every live object in hierarchy order (parents before children).
+    void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
+    std::size_t ObjectCount() const { return objects_.size(); }
+
+    /// Defers Awake / OnEnable of everything created until the batch ends, so that a loader
+    /// can set fields first; nested batches end with the outermost.
+    class Batch {
+      public:
+        explicit Batch(World& world);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+      private:
+        World& world_;
+    };
+    /// Destroys objects made in an open batch without any lifecycle call (a failed load).
+    void DiscardUnwoken(SceneObject* object);
+
+  private:
+    friend class SceneObject;
+    friend class Transform;
+    friend class Component;
+
+    struct DelayedCall {
+        Handle<Component> target;
+        std::string name;
+        double due;
+    };
+
+    void OnComponentAdded(Component& component);
+    void RefreshActive(SceneObject& object);
+    void UpdateHierarchyFlags(SceneObject& object, std::vector<SceneObject*>& changed);
+    void SyncLifecycle(SceneObject& object);
+    void SyncComponent(Component& component);
+    void Deactivated(SceneObject& object);
+    void DestroyNow(SceneObject& object, bool lifecycle);
+    void DestroyComponentNow(Component& component);
+    void SweepDestroyed();
+    void RunDelayedCalls();
+    void RunStarts();
+    void StepSystems(FramePhase phase);
+    bool Schedule(Component& target, std::string_view name, double delay);
+    void Cancel(const Component& target, std::string_view name);
+    bool Scheduled(const Component& target, std::string_view name) const;
+
+    Clock& clock_;
+    FrameTime time_;
+    double lastRealSeconds_ = 0;
+    Random random_;
+    RoutineScheduler routines_;
+    std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::vector<Transform*> roots_;
+    std::vector<Handle<Component>> pendingStart_;
+    std::vector<Handle<SceneObject>> pendingDestroyObjects_;
+    std::vector<Handle<Component>> pendingDestroyComponents_;
+    std::vector<DelayedCall> delayedCalls_;
+    std::vector<FrameSystem*> systems_;
+    std::vector<ApplicationListener*> listeners_;
+    std::function<void(World&)> pendingLoad_;
+    int batchDepth_ = 0;
+    bool inFrame_ = false;
+};
+
+}  // namespace engine

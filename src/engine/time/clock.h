@@ -1,0 +1,58 @@
+#pragma once
+
+#include <chrono>
+
+namespace engine {
+
+using UtcTime = std::chrono::sys_time<std::chrono::microseconds>;
+using LocalTime = std::chrono::local_time<std::chrono::microseconds>;
+
+/// The source of every time the engine reads: a monotonic real time and the calendar.
+class Clock {
+  public:
+    virtual ~Clock() = default;
+    /// Monotonic seconds since the clock was created; never goes back.
+    virtual double RealSeconds() const = 0;
+    virtual UtcTime UtcNow() const = 0;
+    /// The local calendar time for the current instant, in the clock's time zone.
+    virtual LocalTime LocalNow() const = 0;
+};
+
+/// The machine's clocks: steady for real time, the system clock and zone for the calendar.
+class SystemClock : public Clock {
+  public:
+    SystemClock();
+    double RealSeconds() const override;
+    UtcTime UtcNow() const override;
+    LocalTime LocalNow() const override;
+
+  private:
+    std::chrono::steady_clock::time_point start_;
+};
+
+/// A clock that moves only when told to: headless play and tests. The calendar starts
+/// at a settable instant and moves with real time.
+class ManualClock : public Clock {
+  public:
+    explicit ManualClock(UtcTime start = UtcTime{});
+    double RealSeconds() const override { return elapsed_; }
+    UtcTime UtcNow() const override;
+    LocalTime LocalNow() const override;
+
+    void Advance(double seconds);
+    /// Jumps the calendar without moving real time, like a user changing the wall clock.
+    void SetUtc(UtcTime instant);
+    /// Fixes the local zone's offset from UTC; by default the machine's zone is used.
+    void SetLocalOffset(std::chrono::seconds offset);
+
+  private:
+    UtcTime start_;
+    double elapsed_ = 0;
+    bool fixedOffset_ = false;
+    std::chrono::seconds offset_{0};
+};
+
+/// Offset of the machine's local zone from UTC at the instant (daylight saving included).
+std::chrono::seconds SystemLocalOffset(UtcTime instant);
+
+}  // namespace engine
