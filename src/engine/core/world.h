@@ -70,8 +70,19 @@ class World {
     Random& GetRandom() { return random_; }
     RoutineScheduler& Routines() { return routines_; }
 
+    /// Systems step in the order they were added, at each phase.
     void AddSystem(FrameSystem* system);
     void RemoveSystem(FrameSystem* system);
+    /// The first added system of type T, or nullptr.
+    template <typename T>
+    T* FindSystem() const {
+        for (FrameSystem* system : systems_) {
+            if (auto* typed = dynamic_cast<T*>(system)) {
+                return typed;
+            }
+        }
+        return nullptr;
+    }
     void AddListener(ApplicationListener* listener);
     void RemoveListener(ApplicationListener* listener);
 
