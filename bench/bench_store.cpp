@@ -1,0 +1,41 @@
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/store/stored_settings.h"
+
+namespace {
+
+// Sets N keys to new values and flushes them: one transaction with a synced commit, so the
+// figure depends on the disk holding the temp directory. One key is the cost of a flush per
+// frame; a hundred is a large batch.
+void BM_SetKeysAndFlush(benchmark::State& state) {
+    const int keys = static_cast<int>(state.range(0));
+    std::string dir = (std::filesystem::temp_directory_path() / "bimbop-bench-XXXXXX").string();
+    if (mkdtemp(dir.data()) == nullptr) {
+        state.SkipWithError("cannot create a temporary directory");
+        return;
+    }
+    {
+        auto store = engine::StoredSettings::Open(dir);
+        int round = 0;
+        for (auto _ : state) {
+            ++round;
+            for (int i = 0; i < keys; ++i) {
+                store->SetInt("key" + std::to_string(i), round);
+            }
+            if (!store->Flush()) {
+                state.SkipWithError("flush failed");
+                break;
+            }
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SetKeysAndFlush)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,146 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
+
+#include "engine/log/log.h"
+#include "engine/store/corrupt_file.h"
+#include "engine/store/stored_settings.h"
+#include "engine/store/temp_dir.h"
+
+namespace engine {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+std::string ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+void RunSql(const std::filesystem::path& file, const char* sql) {
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(database, sql, nullptr, nullptr, &error), SQLITE_OK) << error;
+    sqlite3_free(error);
+    sqlite3_close(database);
+}
+
+// A store of many pages, cut off halfway through.
+void WriteTruncatedStore(const std::filesystem::path& dir) {
+    {
+        auto store = StoredSettings::Open(dir);
+        for (int i = 0; i < 300; ++i) {
+            store->SetString("key" + std::to_string(i), std::string(200, 'a' + i % 26));
+        }
+    }
+    const std::filesystem::path file = dir / StoredSettings::kFileName;
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+}
+
+struct Damage {
+    const char* name;
+    std::function<void(const std::filesystem::path& dir)> make;
+};
+
+TEST(CorruptStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
+    const std::string settings = std::string(StoredSettings::kFileName);
+    const std::vector<Damage> damages = {
+        {"garbage bytes",
+         [&](const auto& dir) { WriteBytes(dir / settings, std::string(5000, '\x5a')); }},
+        {"a header cut short",
+         [&](const auto& dir) { WriteBytes(dir / settings, "SQLite format 3"); }},
+        {"truncated pages", WriteTruncatedStore},
+        {"foreign tables",
+         [&](const auto& dir) {
+             RunSql(dir / settings, "CREATE TABLE scores (player TEXT, points INTEGER)");
+         }},
+        {"settings table of another shape",
+         [&](const auto& dir) {
+             RunSql(dir / settings, "CREATE TABLE settings (name TEXT, value)");
+         }},
+        {"settings table without unique keys",
+         [&](const auto& dir) {
+             RunSql(dir / settings, "CREATE TABLE settings (key TEXT, value)");
+         }},
+        {"value that is neither an integer nor text",
+         [&](const auto& dir) {
+             RunSql(dir / settings,
+                    "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
+                    "WITHOUT ROWID; INSERT INTO settings VALUES ('ok', 1), ('real', 1.5)");
+         }},
+        {"integer beyond 32 bits",
+         [&](const auto& dir) {
+             RunSql(dir / settings,
+                    "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
+                    "WITHOUT ROWID; INSERT INTO settings VALUES ('big', 4294967296)");
+         }},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        testing::TempDir dir;
+        const std::filesystem::path file = dir.Path() / settings;
+        damage.make(dir.Path());
+        const std::string damaged = ReadBytes(file);
+        LogCapture capture;
+
+        auto store = StoredSettings::Open(dir.Path());
+
+        EXPECT_THAT(store->Keys(), IsEmpty());
+        std::vector<std::filesystem::path> moved;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+            if (std::regex_match(entry.path().filename().string(),
+                                 std::regex(R"(settings\.sqlite\.corrupt-\d{8}T\d{6}Z)"))) {
+                moved.push_back(entry.path());
+            }
+        }
+        ASSERT_THAT(moved, SizeIs(1));
+        EXPECT_TRUE(ReadBytes(moved[0]) == damaged) << "the moved file was altered";
+        const std::vector<std::string> errors = capture.Lines(LogLevel::Error);
+        ASSERT_THAT(errors, SizeIs(1));
+        EXPECT_THAT(errors[0], HasSubstr(file.string()));
+        EXPECT_THAT(errors[0], HasSubstr("moved the file to " + moved[0].string()));
+
+        store->SetInt("fresh", 1);
+        ASSERT_TRUE(store->Flush());
+        store.reset();
+        EXPECT_EQ(StoredSettings::Open(dir.Path())->GetInt("fresh"), 1);
+        EXPECT_THAT(capture.Lines(LogLevel::Error), SizeIs(1));
+    }
+}
+
+TEST(CorruptStoreTest, MovedAsideNamesCarryTheUtcTimeAndNeverOverwrite) {
+    testing::TempDir dir;
+    const std::filesystem::path file = dir.Path() / "store.sqlite";
+    // 2026-12-23 00:15:00 UTC
+    const std::chrono::system_clock::time_point when{std::chrono::seconds(1797984900)};
+    const std::string first = file.string() + ".corrupt-20261223T001500Z";
+
+    WriteBytes(file, "one");
+    WriteBytes(file.string() + "-wal", "log");
+    WriteBytes(file.string() + "-shm", "index");
+    EXPECT_EQ(MoveAsideCorruptDatabase(file, when), first);
+    WriteBytes(file, "two");
+    EXPECT_EQ(MoveAsideCorruptDatabase(file, when), first + "-2");
+
+    EXPECT_EQ(ReadBytes(first), "one");
+    EXPECT_EQ(ReadBytes(first + "-wal"), "log");
+    EXPECT_EQ(ReadBytes(first + "-2"), "two");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(file.string() + "-shm"));
+}
+
+}  // namespace
+}  // namespace engine

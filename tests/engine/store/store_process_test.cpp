@@ -1,0 +1,160 @@
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <thread>
+
+#include "engine/log/log.h"
+#include "engine/store/stored_settings.h"
+#include "engine/store/temp_dir.h"
+
+extern char** environ;
+
+namespace engine {
+namespace {
+
+using ::testing::IsEmpty;
+
+// The writer program, with its stdout and stderr read back line by line.
+class KillChild {
+  public:
+    KillChild(const std::filesystem::path& dir, int keys) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) {
+            throw std::runtime_error("pipe2 failed");
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+        const std::string program = BIMBOP_STORE_KILL_CHILD;
+        const std::string dirArg = dir.string();
+        const std::string keysArg = std::to_string(keys);
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(dirArg.c_str()),
+                        const_cast<char*>(keysArg.c_str()), nullptr};
+        const int error = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        output_ = fdopen(fds[0], "r");
+        if (error != 0) {
+            throw std::runtime_error("cannot start " + program);
+        }
+    }
+    ~KillChild() {
+        if (!waited_) {
+            Kill();
+            Wait();
+        }
+        std::fclose(output_);
+    }
+    KillChild(const KillChild&) = delete;
+    KillChild& operator=(const KillChild&) = delete;
+
+    /// The next line without its newline, or nothing at end of output.
+    std::optional<std::string> ReadLine() {
+        char buffer[512];
+        if (std::fgets(buffer, sizeof buffer, output_) == nullptr) {
+            return std::nullopt;
+        }
+        std::string line = buffer;
+        if (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+        }
+        return line;
+    }
+    void Kill() { ::kill(pid_, SIGKILL); }
+    /// The wait status.
+    int Wait() {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        waited_ = true;
+        return status;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    std::FILE* output_ = nullptr;
+    bool waited_ = false;
+};
+
+std::optional<int> ParseGeneration(const std::string& line) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), value);
+    if (error != std::errc() || end != line.data() + line.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+TEST(StoreProcessTest, WriterKilledAtRandomMomentsLeavesOneWholeFlush) {
+    constexpr int kKeys = 50;
+    constexpr int kRounds = 60;
+    testing::TempDir dir;
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delayMs(1, 30);
+    int flushesBeforeKills = 0;
+
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        KillChild child(dir.Path(), kKeys);
+        const std::optional<std::string> opened = child.ReadLine();
+        ASSERT_TRUE(opened.has_value()) << "the writer exited before opening the store";
+        std::optional<int> reported = ParseGeneration(*opened);
+        ASSERT_TRUE(reported.has_value()) << *opened;
+        const int atOpen = *reported;
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+        child.Kill();
+        const int status = child.Wait();
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the writer ended on its own, status " << status;
+        int lastFlushed = atOpen;
+        while (const std::optional<std::string> line = child.ReadLine()) {
+            reported = ParseGeneration(*line);
+            ASSERT_TRUE(reported.has_value()) << *line;
+            lastFlushed = *reported;
+        }
+        flushesBeforeKills += lastFlushed - atOpen;
+
+        LogCapture capture;
+        const auto store = StoredSettings::Open(dir.Path());
+        EXPECT_THAT(capture.Lines(LogLevel::Error), IsEmpty());
+        const int generation = store->GetInt("generation");
+        // A flush that returned is on disk; the one cut short is either all there or absent.
+        ASSERT_TRUE(generation == lastFlushed || generation == lastFlushed + 1)
+            << "stored generation " << generation << ", last flushed " << lastFlushed;
+        const std::string first = store->GetString("k0");
+        if (generation != 0) {
+            ASSERT_EQ(first.substr(0, first.find('#')), std::to_string(generation));
+        }
+        for (int i = 0; i < kKeys; ++i) {
+            const std::string key = "k" + std::to_string(i);
+            ASSERT_EQ(store->HasKey(key), generation != 0) << key;
+            ASSERT_EQ(store->GetString(key), first) << key;
+        }
+    }
+    EXPECT_GT(flushesBeforeKills, 0) << "no kill landed after a flush, so none was tested";
+}
+
+TEST(StoreProcessTest, AnotherProcessIsRefusedTheDirectoryWhileItIsOpen) {
+    testing::TempDir dir;
+    auto store = StoredSettings::Open(dir.Path());
+    KillChild child(dir.Path(), 1);
+    const std::optional<std::string> message = child.ReadLine();
+    const int status = child.Wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "status " << status;
+    EXPECT_EQ(message,
+              "stored settings in " + dir.Path().string() + " are in use by another process");
+}
+
+}  // namespace
+}  // namespace engine
