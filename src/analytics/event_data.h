@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace vantrel::analytics {
+
+/// Stands for a null value in stored string lists (pending events, conversion data).
+inline constexpr std::string_view STRING_NULL_VALUE = "__ANALYTICS_MODULE_NULL_VALUE";
+
+/// One value of event or user data: null, a string, a 32-bit or 64-bit integer or a boolean.
+class EventValue {
+  public:
+    EventValue() = default;
+    EventValue(std::nullptr_t) {}
+    EventValue(std::string text) : value_(std::move(text)) {}
+    EventValue(std::string_view text) : value_(std::string(text)) {}
+    EventValue(const char* text) : value_(std::string(text)) {}
+    EventValue(std::int32_t number) : value_(number) {}
+    EventValue(std::int64_t number) : value_(number) {}
+    EventValue(bool flag) : value_(flag) {}
+
+    bool IsNull() const { return std::holds_alternative<std::monostate>(value_); }
+    /// The value as T (std::string, std::int32_t, std::int64_t or bool), or null when it
+    /// holds another type.
+    template <typename T>
+    const T* As() const {
+        return std::get_if<T>(&value_);
+    }
+
+    /// Replaces the value; a string replacing a string reuses its storage.
+    void Set(std::string_view text);
+    void Set(const char* text) { Set(std::string_view(text)); }
+    void Set(const std::string& text) { Set(std::string_view(text)); }
+    void Set(std::string&& text) { value_ = std::move(text); }
+    void Set(std::int32_t number) { value_ = number; }
+    void Set(std::int64_t number) { value_ = number; }
+    void Set(bool flag) { value_ = flag; }
+    void Set(std::nullptr_t) { value_ = std::monostate{}; }
+    void Set(const EventValue& other) { value_ = other.value_; }
+    void Set(EventValue&& other) { value_ = std::move(other.value_); }
+
+    /// Appends the text form: strings unchanged, integers in decimal, booleans "True" or
+    /// "False", nothing for null.
+    void AppendText(std::string& out) const;
+    /// The text form (see AppendText); "" for null.
+    std::string Text() const;
+    /// The form kept in stored string lists: the text form, or STRING_NULL_VALUE for null.
+    std::string StoredText() const;
+    /// Reads a stored list entry back: STRING_NULL_VALUE exactly is null, anything else
+    /// is that text as a string.
+    static EventValue FromStoredText(std::string_view text);
+
+    bool operator==(const EventValue&) const = default;
+
+  private:
+    std::variant<std::monostate, std::string, std::int32_t, std::int64_t, bool> value_;
+};
+
+/// A map from string keys to values that enumerates in insertion order. Clearing keeps the
+/// entries' storage, so a map that is cleared and refilled for every event stops
+/// allocating once it has held its largest event. Lookup is linear: maps hold a few dozen
+/// entries at most.
+class EventData {
+  public:
+    struct Entry {
+        std::string key;
+        EventValue value;
+        bool operator==(const Entry&) const = default;
+    };
+
+    EventData() = default;
+    explicit EventData(std::size_t capacity) { Reserve(capacity); }
+    EventData(const EventData& other) { *this = other; }
+    EventData(EventData&&) noexcept = default;
+    /// Copies the other map's entries, reusing this map's storage.
+    EventData& operator=(const EventData& other);
+    EventData& operator=(EventData&&) noexcept = default;
+
+    std::size_t Count() const { return count_; }
+    bool Empty() const { return count_ == 0; }
+    /// Removes every entry; their storage is kept for reuse.
+    void Clear() { count_ = 0; }
+    void Reserve(std::size_t capacity);
+
+    /// Adds the entry at the end. A key that is already present is not added and the map
+    /// is unchanged; returns whether the entry was added.
+    template <typename V>
+    bool Add(std::string_view key, V&& value) {
+        if (Find(key) != nullptr) {
+            return false;
+        }
+        NextSlot(key).value.Set(std::forward<V>(value));
+        return true;
+    }
+    /// Replaces the value of a present key in place, or adds the entry at the end.
+    template <typename V>
+    void Set(std::string_view key, V&& value) {
+        if (EventValue* present = Find(key)) {
+            present->Set(std::forward<V>(value));
+            return;
+        }
+        NextSlot(key).value.Set(std::forward<V>(value));
+    }
+
+    const EventValue* Find(std::string_view key) const;
+    EventValue* Find(std::string_view key);
+    bool Contains(std::string_view key) const { return Find(key) != nullptr; }
+
+    const Entry* begin() const { return entries_.data(); }
+    const Entry* end() const { return entries_.data() + count_; }
+
+    /// Same entries in the same order.
+    bool operator==(const EventData& other) const;
+
+  private:
+    Entry& NextSlot(std::string_view key);
+
+    // Slots past count_ are spare entries kept for their storage.
+    std::vector<Entry> entries_;
+    std::size_t count_ = 0;
+};
+
+}  // namespace vantrel::analytics
