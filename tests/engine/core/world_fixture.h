@@ -14,6 +14,11 @@ namespace engine::testing {
 /// A world on a manual clock at 60 frames per second.
 class WorldTest : public ::testing::Test {
   protected:
+    // Objects go before the derived fixture's members that their components write to.
+    void TearDown() override {
+        world.LoadScene([](World&) {});
+    }
+
     ManualClock clock;
     World world{clock};
     HeadlessLoop loop{world, clock};
