@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/application_listener.h"
 #include "engine/core/handle.h"
 #include "engine/core/random.h"
 #include "engine/core/routine_scheduler.h"
@@ -23,14 +24,6 @@ class FrameSystem {
   public:
     virtual ~FrameSystem() = default;
     virtual void Step(FramePhase phase) = 0;
-};
-
-/// Something outside the scene that hears the application notifications (the store).
-class ApplicationListener {
-  public:
-    virtual ~ApplicationListener() = default;
-    virtual void OnApplicationPause(bool /*paused*/) {}
-    virtual void OnApplicationQuit() {}
 };
 
 /// Owns every scene object and runs the frame loop. One frame, in order: posted main-thread

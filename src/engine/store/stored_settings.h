@@ -9,6 +9,7 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+#include "engine/core/application_listener.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -23,7 +24,7 @@ enum class StoredType { Int, String };
 /// settings.sqlite, in a data directory. Everything is loaded at open; reads and writes work
 /// on memory, and only Flush (also called at pause, quit and destruction) writes the file, all
 /// changes in one transaction. Not thread-safe: use it from the main thread.
-class StoredSettings {
+class StoredSettings : public ApplicationListener {
   public:
     static constexpr std::string_view kFileName = "settings.sqlite";
 
@@ -60,9 +61,9 @@ class StoredSettings {
     /// pending for the next flush and returns false.
     bool Flush();
     /// Flushes when the application is being paused (paused is true).
-    void OnApplicationPause(bool paused);
+    void OnApplicationPause(bool paused) override;
     /// Flushes before the application quits.
-    void OnApplicationQuit();
+    void OnApplicationQuit() override;
 
     /// The database file.
     const std::filesystem::path& FilePath() const { return file_; }
