@@ -9,6 +9,7 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+
 #include "engine/core/application_listener.h"
 
 struct sqlite3;
