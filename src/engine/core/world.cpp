@@ -1,10 +1,12 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/core/main_thread.h"
 #include "engine/core/operations.h"
 #include "engine/log/log.h"
+#include "engine/store/stored_settings.h"
 
 namespace engine {
 
@@ -374,6 +376,23 @@ void World::NotifyQuit() {
     for (ApplicationListener* listener : std::vector(listeners_)) {
         listener->OnApplicationQuit();
     }
+}
+
+void World::SetStore(StoredSettings* store) {
+    if (store_ != nullptr) {
+        RemoveListener(store_);
+    }
+    store_ = store;
+    if (store_ != nullptr) {
+        AddListener(store_);
+    }
+}
+
+StoredSettings& World::Store() const {
+    if (store_ == nullptr) {
+        throw std::logic_error("the world has no stored settings");
+    }
+    return *store_;
 }
 
 void World::AddSystem(FrameSystem* system) {

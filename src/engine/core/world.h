@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class StoredSettings;
+
 /// The steps of a frame that engine systems (input, physics, tweens, rendering) plug into.
 enum class FramePhase { Input, Physics, Tweens, Render };
 
@@ -56,6 +58,12 @@ class World {
     /// Delivered between frames to every component of every live object and to listeners.
     void NotifyPause(bool paused);
     void NotifyQuit();
+
+    /// The stored settings this world's components read and write; it also hears pause and
+    /// quit after every component. Set once at start-up, before components use it.
+    void SetStore(StoredSettings* store);
+    /// The stored settings; throws std::logic_error when none was set.
+    StoredSettings& Store() const;
 
     const FrameTime& Time() const { return time_; }
     void SetTimeScale(float scale) { time_.timeScale = scale; }
@@ -144,6 +152,7 @@ class World {
     std::vector<FrameSystem*> systems_;
     std::vector<ApplicationListener*> listeners_;
     std::function<void(World&)> pendingLoad_;
+    StoredSettings* store_ = nullptr;
     int batchDepth_ = 0;
     bool inFrame_ = false;
 };
