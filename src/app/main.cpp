@@ -1,6 +1,23 @@
-#include <cstdio>
+#include <CLI/CLI.hpp>
+#include <string>
 
-int main() {
-    std::printf("%s %s\n", BIMBOP_PRODUCT_NAME, BIMBOP_VERSION);
-    return 0;
+#include "app/prefs_command.h"
+
+int main(int argc, char** argv) {
+    CLI::App cli{std::string(BIMBOP_PRODUCT_NAME) + " - a brain-teaser puzzle game", "bimbop"};
+    cli.set_version_flag("--version", std::string(BIMBOP_PRODUCT_NAME) + " " + BIMBOP_VERSION);
+    int exitCode = 0;
+    app::AddPrefsCommand(cli, exitCode);
+    cli.require_subcommand(1);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return cli.exit(help);
+    } catch (const CLI::CallForVersion& version) {
+        return cli.exit(version);
+    } catch (const CLI::ParseError& error) {
+        cli.exit(error);
+        return 2;
+    }
+    return exitCode;
 }

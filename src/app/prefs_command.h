@@ -1,0 +1,10 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+/// Adds `prefs list|get|set|set-int|delete --data-dir DIR` to the command line.
+void AddPrefsCommand(CLI::App& cli, int& exitCode);
+
+}  // namespace app
