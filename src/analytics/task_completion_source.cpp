@@ -1,0 +1,50 @@
+#include "analytics/task_completion_source.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace vantrel::analytics {
+
+namespace {
+
+std::string MessageOf(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& thrown) {
+        return thrown.what();
+    } catch (...) {
+        return "a thrown value that is no std::exception";
+    }
+}
+
+}  // namespace
+
+AggregateTaskFailure::AggregateTaskFailure(std::vector<std::exception_ptr> failures)
+    : failures_(std::move(failures)) {
+    if (failures_.empty() || std::ranges::find(failures_, nullptr) != failures_.end()) {
+        throw std::invalid_argument(
+            "AggregateTaskFailure: the failures must be a non-empty list without nulls");
+    }
+    message_ = std::to_string(failures_.size()) + " failure(s); first: " + MessageOf(failures_[0]);
+}
+
+void TaskCompletionSource::SetException(std::exception_ptr exception) {
+    m_taskCompletion.SetException(std::move(exception));
+}
+
+void TaskCompletionSource::SetException(std::vector<std::exception_ptr> exceptions) {
+    m_taskCompletion.SetException(
+        std::make_exception_ptr(AggregateTaskFailure(std::move(exceptions))));
+}
+
+bool TaskCompletionSource::TrySetException(std::exception_ptr exception) {
+    return m_taskCompletion.TrySetException(std::move(exception));
+}
+
+bool TaskCompletionSource::TrySetException(std::vector<std::exception_ptr> exceptions) {
+    return m_taskCompletion.TrySetException(
+        std::make_exception_ptr(AggregateTaskFailure(std::move(exceptions))));
+}
+
+}  // namespace vantrel::analytics

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "engine/task/task.h"
+#include "engine/task/task_completion_source.h"
+
+namespace vantrel::analytics {
+
+/// Several failures that ended one task together.
+class AggregateTaskFailure : public std::exception {
+  public:
+    /// Throws std::invalid_argument when `failures` is empty or holds a null pointer.
+    explicit AggregateTaskFailure(std::vector<std::exception_ptr> failures);
+    const char* what() const noexcept override { return message_.c_str(); }
+    const std::vector<std::exception_ptr>& Failures() const { return failures_; }
+
+  private:
+    std::vector<std::exception_ptr> failures_;
+    std::string message_;
+};
+
+/// The module's completion source of a task with a boolean result (true on completion).
+/// The Set operations throw std::logic_error when the task has ended already; the Try forms
+/// return false instead. Neither copyable nor movable.
+class TaskCompletionSource {
+  public:
+    engine::Task<bool> task() const { return m_taskCompletion.Task(); }
+    /// The same task as task().
+    engine::Task<bool> Task() const { return m_taskCompletion.Task(); }
+
+    void SetCompleted() { m_taskCompletion.SetCompleted(true); }
+    bool TrySetCompleted() { return m_taskCompletion.TrySetCompleted(true); }
+
+    /// Throws std::invalid_argument for a null exception.
+    void SetException(std::exception_ptr exception);
+    /// Ends the task with an AggregateTaskFailure of the failures.
+    void SetException(std::vector<std::exception_ptr> exceptions);
+    bool TrySetException(std::exception_ptr exception);
+    bool TrySetException(std::vector<std::exception_ptr> exceptions);
+
+    void SetCanceled() { m_taskCompletion.SetCanceled(); }
+    bool TrySetCanceled() { return m_taskCompletion.TrySetCanceled(); }
+
+  private:
+    engine::TaskCompletionSource<bool> m_taskCompletion;
+};
+
+}  // namespace vantrel::analytics

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "sdk/properties.h"
+
+namespace sdk {
+
+/// One argument of a recorded call. std::monostate stands for an argument passed as none.
+using RecordedArgument = std::variant<std::monostate, std::string, std::int64_t, double, bool,
+                                      Properties, TextProperties, FlagProperties>;
+
+/// One call made on an outside client, with copies of its arguments.
+struct RecordedCall {
+    std::string operation;
+    std::vector<RecordedArgument> arguments;
+    bool operator==(const RecordedCall&) const = default;
+};
+
+/// The calls a recording client received, in order. When discarding, calls are only counted
+/// (for benchmarks, where keeping them would measure the log instead of the caller).
+class CallLog {
+  public:
+    /// Keeps a copy of the call, or only counts it while discarding.
+    void Add(std::string_view operation, std::vector<RecordedArgument> arguments = {});
+
+    const std::vector<RecordedCall>& Calls() const { return calls_; }
+    /// The operation names of the kept calls, in order.
+    std::vector<std::string> Operations() const;
+    /// The kept calls of one operation, in order.
+    std::vector<RecordedCall> CallsOf(std::string_view operation) const;
+    /// Every call received, kept or discarded.
+    std::size_t Received() const { return received_; }
+    void Clear();
+    void SetDiscarding(bool discarding) { discarding_ = discarding; }
+
+  private:
+    std::vector<RecordedCall> calls_;
+    std::size_t received_ = 0;
+    bool discarding_ = false;
+};
+
+}  // namespace sdk

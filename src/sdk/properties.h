@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace sdk {
+
+/// One property value handed to an outside client: none, text, an integer or a boolean.
+using PropertyValue = std::variant<std::monostate, std::string, std::int32_t, std::int64_t, bool>;
+
+/// A named property value.
+struct Property {
+    std::string key;
+    PropertyValue value;
+    bool operator==(const Property&) const = default;
+};
+
+/// Properties in the order they were added; keys are distinct.
+using Properties = std::vector<Property>;
+
+/// A named text value.
+struct TextProperty {
+    std::string key;
+    std::string value;
+    bool operator==(const TextProperty&) const = default;
+};
+
+/// Text properties in the order they were added; keys are distinct.
+using TextProperties = std::vector<TextProperty>;
+
+/// A named switch.
+struct FlagProperty {
+    std::string key;
+    bool value = false;
+    bool operator==(const FlagProperty&) const = default;
+};
+
+/// Switches in the order they were added; keys are distinct.
+using FlagProperties = std::vector<FlagProperty>;
+
+}  // namespace sdk

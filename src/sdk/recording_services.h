@@ -1,0 +1,26 @@
+#pragma once
+
+#include "sdk/recording_advertising_id.h"
+#include "sdk/recording_amplitude.h"
+#include "sdk/recording_appsflyer.h"
+#include "sdk/recording_facebook.h"
+#include "sdk/services.h"
+
+namespace sdk {
+
+/// One recording client of each service, for tests and scripted play. Not movable: the
+/// bundle returned by View refers to its members.
+struct RecordingServices {
+    RecordingAmplitude amplitude;
+    RecordingAppsFlyer appsFlyer;
+    RecordingFacebook facebook;
+    RecordingAdvertisingIdRequest advertisingId;
+
+    RecordingServices() = default;
+    RecordingServices(const RecordingServices&) = delete;
+    RecordingServices& operator=(const RecordingServices&) = delete;
+
+    Services View() { return {amplitude, appsFlyer, facebook, advertisingId}; }
+};
+
+}  // namespace sdk
