@@ -1,0 +1,167 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/scene/field_codecs.h"
+
+namespace engine {
+
+/// Reads one field's JSON value into its owner (a component or a transform); returns "" on
+/// success, else what is wrong with the value.
+template <typename Owner>
+using FieldReader =
+    std::function<std::string(Owner& owner, const nlohmann::json& value, const FieldContext&)>;
+
+/// The fields that scene files may set on one kind of owner, by name, in registration order.
+template <typename Owner>
+class FieldTable {
+  public:
+    /// Adds a field, or replaces the one of the same name.
+    void Add(std::string name, FieldReader<Owner> read) {
+        for (auto& [existing, reader] : fields_) {
+            if (existing == name) {
+                reader = std::move(read);
+                return;
+            }
+        }
+        fields_.emplace_back(std::move(name), std::move(read));
+    }
+    /// The field's reader, or nullptr when there is no field by that name.
+    const FieldReader<Owner>* Find(std::string_view name) const {
+        for (const auto& [existing, reader] : fields_) {
+            if (existing == name) {
+                return &reader;
+            }
+        }
+        return nullptr;
+    }
+    const std::vector<std::pair<std::string, FieldReader<Owner>>>& Fields() const {
+        return fields_;
+    }
+
+  private:
+    std::vector<std::pair<std::string, FieldReader<Owner>>> fields_;
+};
+
+/// A component type that scene files can place: its name, how to add one to an object, and
+/// its fields. Every type has the field "enabled" (bool).
+struct ComponentTypeInfo {
+    std::string name;
+    /// Adds a new component of this type to the object (inside the loader's batch).
+    std::function<Component*(SceneObject&)> create;
+    FieldTable<Component> fields;
+};
+
+/// Adds fields to a registered type T. Field value types are those with a FieldCodec: bool, int,
+/// float, std::string, Vector2, Vector3, Color, enums with EnumNames, Handle<SceneObject>,
+/// Handle<C> for a component type C, Binding, and std::vector of any of these.
+template <typename T>
+class ComponentFields {
+  public:
+    explicit ComponentFields(FieldTable<Component>& table) : table_(table) {}
+
+    /// A field stored in a public member of T.
+    template <typename V>
+    ComponentFields& Field(std::string name, V T::*member) {
+        table_.Add(std::move(name), [member](Component& owner, const nlohmann::json& value,
+                                             const FieldContext& context) {
+            return FieldCodec<V>::Read(value, context, static_cast<T&>(owner).*member);
+        });
+        return *this;
+    }
+
+    /// A field applied by a call, for state kept behind a setter. The setter must only change
+    /// the component: it runs before the component wakes and the load may still fail.
+    template <typename V, typename F>
+    requires std::invocable<F, T&, V> ComponentFields& Setter(std::string name, F set) {
+        table_.Add(std::move(name),
+                   [set = std::move(set)](Component& owner, const nlohmann::json& value,
+                                          const FieldContext& context) {
+                       V read{};
+                       std::string error = FieldCodec<V>::Read(value, context, read);
+                       if (error.empty()) {
+                           set(static_cast<T&>(owner), std::move(read));
+                       }
+                       return error;
+                   });
+        return *this;
+    }
+
+    /// A setter member function of T taking the value (by value or const reference).
+    template <typename V>
+    ComponentFields& Setter(std::string name, void (T::*set)(V)) {
+        using Value = std::remove_cvref_t<V>;
+        return Setter<Value>(std::move(name),
+                             [set](T& owner, Value value) { (owner.*set)(std::move(value)); });
+    }
+
+    /// A field read by the caller's own code from the raw JSON value, with the same contract
+    /// as FieldCodec::Read.
+    ComponentFields& Custom(
+        std::string name,
+        std::function<std::string(T&, const nlohmann::json&, const FieldContext&)> read) {
+        table_.Add(std::move(name),
+                   [read = std::move(read)](Component& owner, const nlohmann::json& value,
+                                            const FieldContext& context) {
+                       return read(static_cast<T&>(owner), value, context);
+                   });
+        return *this;
+    }
+
+  private:
+    FieldTable<Component>& table_;
+};
+
+/// Component types by name, with their factories and fields, for scene files; also the fields
+/// of an object's transform ("position", "rotation", "scale"). Types register at start-up
+/// before any scene loads, through explicit registration functions (a static initialiser in
+/// a library may be dropped by the linker). Main thread only.
+class ComponentRegistry {
+  public:
+    static ComponentRegistry& Instance();
+
+    /// Registers T (named by T::kTypeName) with a default-constructing factory and returns its
+    /// field list. Registering a name again replaces the type with a fresh one, so a
+    /// registration function may safely run more than once.
+    template <typename T>
+    requires std::derived_from<T, Component> ComponentFields<T> Register() {
+        return Register<T>([](SceneObject& object) { return object.AddComponent<T>(); });
+    }
+
+    /// Registers T with its own factory, which must add the component to the given object.
+    template <typename T>
+    requires std::derived_from<T, Component> ComponentFields<T> Register(
+        std::function<T*(SceneObject&)> create) {
+        ComponentTypeInfo& info = Add(std::string(T::kTypeName));
+        info.create = [create = std::move(create)](SceneObject& object) -> Component* {
+            return create(object);
+        };
+        return ComponentFields<T>(info.fields);
+    }
+
+    /// The type registered under `name`, or nullptr.
+    const ComponentTypeInfo* Find(std::string_view name) const;
+
+    /// The fields of an object's "transform" member.
+    FieldTable<Transform>& TransformFields() { return transformFields_; }
+    const FieldTable<Transform>& TransformFields() const { return transformFields_; }
+
+  private:
+    ComponentRegistry();
+    ComponentTypeInfo& Add(std::string name);
+
+    std::map<std::string, ComponentTypeInfo, std::less<>> types_;
+    FieldTable<Transform> transformFields_;
+};
+
+}  // namespace engine
