@@ -32,7 +32,7 @@ void EventValue::AppendText(std::string& out) const {
     } else if (const auto* wide = std::get_if<std::int64_t>(&value_)) {
         AppendDecimal(out, *wide);
     } else if (const auto* flag = std::get_if<bool>(&value_)) {
-        out += *flag ? "True" : "False";
+        out += BoolText(*flag);
     }
 }
 

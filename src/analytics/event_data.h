@@ -13,6 +13,11 @@ namespace vantrel::analytics {
 /// Stands for a null value in stored string lists (pending events, conversion data).
 inline constexpr std::string_view STRING_NULL_VALUE = "__ANALYTICS_MODULE_NULL_VALUE";
 
+/// A boolean as the module writes it in texts and logs: "True" or "False".
+constexpr std::string_view BoolText(bool flag) {
+    return flag ? "True" : "False";
+}
+
 /// One value of event or user data: null, a string, a 32-bit or 64-bit integer or a boolean.
 class EventValue {
   public:

@@ -1,0 +1,73 @@
+#include "analytics/analytics_module_settings.h"
+
+#include <utility>
+
+#include "analytics/analytics_debug.h"
+#include "analytics/blank_text.h"
+#include "analytics/resource_file.h"
+#include "analytics/scriptable_tracker.h"
+#include "analytics/tracker_registry.h"
+#include "engine/json/json_record.h"
+#include "engine/platform/resources.h"
+
+namespace vantrel::analytics {
+
+AnalyticsModuleSettings::AnalyticsModuleSettings()
+    : appsflyerApiKey(ANALYTICS_APPSFLYER_DEFAULT_KEY) {
+    m_errors.reserve(3);
+}
+
+AnalyticsModuleSettings::~AnalyticsModuleSettings() = default;
+AnalyticsModuleSettings::AnalyticsModuleSettings(AnalyticsModuleSettings&&) noexcept = default;
+AnalyticsModuleSettings& AnalyticsModuleSettings::operator=(AnalyticsModuleSettings&&) noexcept =
+    default;
+
+std::unique_ptr<AnalyticsModuleSettings> AnalyticsModuleSettings::Load() {
+    const auto text = engine::Resources::LoadText(SETTINGS_RESOURCE_PATH);
+    if (!text) {
+        return nullptr;
+    }
+    auto read = engine::FromJson<AnalyticsModuleSettings>(*text);
+    if (!read.ok()) {
+        ANALYTICS_DEBUG_ERROR("Analytics settings " + ResourceFilePath(SETTINGS_RESOURCE_PATH) +
+                              " cannot be read: " + read.error());
+        return nullptr;
+    }
+    auto settings = std::make_unique<AnalyticsModuleSettings>(std::move(read).value());
+    const auto& paths = settings->m_trackerAssetPaths;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        std::string error;
+        auto tracker = TrackerRegistry::LoadAsset(paths[i], error);
+        if (!tracker) {
+            ANALYTICS_DEBUG_ERROR("Analytics settings " + ResourceFilePath(SETTINGS_RESOURCE_PATH) +
+                                  ", member 'trackers[" + std::to_string(i) + "]': " + error);
+            return nullptr;
+        }
+        settings->trackers.push_back(std::move(tracker));
+    }
+    return settings;
+}
+
+bool AnalyticsModuleSettings::IsValid(const std::vector<std::string>*& errors) {
+    m_errors.clear();
+    if (IsBlank(amplitudeApiKey)) {
+        m_errors.emplace_back("Invalid Amplitude key.");
+    }
+    if (IsBlank(appsflyerApiKey)) {
+        m_errors.emplace_back("Invalid Appsflyer key.");
+    }
+    if (IsBlank(appleAppId)) {
+        m_errors.emplace_back("Invalid Apple App Id.");
+    }
+    if (enableFacebook && IsBlank(facebookAppId)) {
+        m_errors.emplace_back("Invalid Facebook App Id.");
+    }
+    errors = &m_errors;
+    return m_errors.empty();
+}
+
+bool AnalyticsModuleSettings::CheckFileExists(std::string_view /*fileName*/) {
+    return true;
+}
+
+}  // namespace vantrel::analytics

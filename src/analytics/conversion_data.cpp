@@ -1,0 +1,91 @@
+#include "analytics/conversion_data.h"
+
+#include <stdexcept>
+
+#include "analytics/analytics_debug.h"
+#include "analytics/attribution_parser.h"
+#include "analytics/blank_text.h"
+#include "engine/json/json_record.h"
+
+namespace vantrel::analytics {
+
+namespace {
+
+// Reads the text with one reader; on failure logs the exception and the error line of the
+// attribution data and returns false.
+bool TryRead(const AttributionJsonReader& reader, std::string_view data, EventData& entries) {
+    const auto failure = reader.Read(data, entries);
+    if (!failure) {
+        return true;
+    }
+    ANALYTICS_DEBUG_EXCEPTION(
+        std::runtime_error("Conversion data cannot be parsed to a string-keyed map with " +
+                           std::string(reader.Name()) + ": " + *failure));
+    ANALYTICS_DEBUG_ERROR("SetConversionData failed with " + std::string(reader.Name()) +
+                          "! JSON:\n" + std::string(data));
+    return false;
+}
+
+}  // namespace
+
+void ConversionData::SetConversionData(std::string_view data) {
+    if (IsBlank(data)) {
+        ANALYTICS_DEBUG_WARNING("Empty conversionData");
+        m_cachedConversionDataKeys = {};
+        m_cachedConversionDataValues = {};
+        return;
+    }
+    EventData entries;
+    if (!TryRead(AttributionClientJsonReader(), data, entries) &&
+        !TryRead(AnalyticsClientJsonReader(), data, entries)) {
+        entries.Clear();
+        entries.Add(INVALID_JSON_KEY, INVALID_JSON_VALUE);
+    }
+    m_hasConversionData = entries.Count() > 0;
+    m_cachedConversionDataKeys = {};
+    m_cachedConversionDataValues = {};
+    m_cachedConversionDataKeys.reserve(entries.Count());
+    m_cachedConversionDataValues.reserve(entries.Count());
+    for (const auto& [key, value] : entries) {
+        m_cachedConversionDataKeys.push_back(key);
+        m_cachedConversionDataValues.push_back(value.StoredText());
+    }
+    Save();
+}
+
+void ConversionData::DoTimeout() {
+    if (m_hasConversionData) {
+        ANALYTICS_DEBUG_ERROR("Trying to timeout conversion data but data was present!");
+        return;
+    }
+    m_hasTimedout = true;
+    Save();
+}
+
+void ConversionData::Populate(EventData& dictionary) const {
+    for (std::size_t i = 0; i < m_cachedConversionDataKeys.size(); ++i) {
+        const std::string& key = m_cachedConversionDataKeys[i];
+        const std::string& value = m_cachedConversionDataValues[i];
+        const bool added =
+            value == STRING_NULL_VALUE ? dictionary.Add(key, nullptr) : dictionary.Add(key, value);
+        if (!added) {
+            ANALYTICS_DEBUG_WARNING("Conversion data key '" + key +
+                                    "' is already a user property; the conversion entry is "
+                                    "skipped");
+        }
+    }
+}
+
+bool ConversionData::IsValid() const {
+    if (m_cachedConversionDataKeys.size() != m_cachedConversionDataValues.size()) {
+        ANALYTICS_DEBUG_ERROR("Conversion Keys count doesn't match Conversion Values count");
+        return false;
+    }
+    return true;
+}
+
+std::string ConversionData::ToJson() const {
+    return engine::ToJson(*this);
+}
+
+}  // namespace vantrel::analytics

@@ -1,0 +1,41 @@
+#include "analytics/user_data.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "analytics/analytics_debug.h"
+#include "engine/core/world.h"
+#include "engine/json/json_record.h"
+#include "engine/store/stored_settings.h"
+
+namespace vantrel::analytics {
+
+std::string AUserData::ToString() const {
+    const char* mangled = typeid(*this).name();
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
+    return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
+}
+
+void AUserData::Save() const {
+    if (m_world == nullptr) {
+        ANALYTICS_DEBUG_ERROR("Cannot save user data '" + storageKey + "': no world bound");
+        return;
+    }
+    m_world->Store().SetString(storageKey, ToJson());
+}
+
+void AUserData::ReportDuplicateProperty(std::string_view key) const {
+    ANALYTICS_DEBUG_ERROR("User data '" + storageKey + "': the key '" + std::string(key) +
+                          "' is already in the user properties; its entry stays");
+}
+
+std::string EmptyUserData::ToJson() const {
+    return engine::ToJson(*this);
+}
+
+}  // namespace vantrel::analytics

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <concepts>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "analytics/analytics_debug.h"
+#include "analytics/user_data.h"
+#include "engine/core/world.h"
+#include "engine/json/json_record.h"
+#include "engine/store/stored_settings.h"
+
+namespace vantrel::analytics {
+
+/// Loads user-data records from stored settings, replacing missing or invalid ones.
+class UserDataLoader {
+  public:
+    /// The record stored under the key in the world's stored settings when it reads and is
+    /// valid, else a new, initialised and saved one; never null, never throws for bad stored
+    /// text. The record stays bound to the world, which must have its store set.
+    template <typename T>
+    requires std::derived_from<T, AUserData> && std::default_initializable<T> &&
+        engine::JsonRecord<T>
+    static std::unique_ptr<T> Load(engine::World& world, std::string_view storageKey) {
+        const std::string text = world.Store().GetString(storageKey, "");
+        if (!text.empty()) {
+            auto read = engine::FromJson<T>(text);
+            if (read.ok()) {
+                auto record = std::make_unique<T>(std::move(read).value());
+                record->BindWorld(world);
+                // A text without its key would otherwise be saved under the empty key.
+                if (record->storageKey.empty()) {
+                    record->storageKey = std::string(storageKey);
+                }
+                if (record->IsValid()) {
+                    return record;
+                }
+                ANALYTICS_DEBUG_ERROR("Old user, but data is not valid!\nuserData: " +
+                                      record->ToString());
+            } else {
+                ANALYTICS_DEBUG_ERROR("Old user, but serialization failed!");
+                ANALYTICS_DEBUG_LOG("Stored user data '" + std::string(storageKey) +
+                                    "' does not read: " + read.error());
+            }
+        }
+        return CreateNew<T>(world, storageKey);
+    }
+
+  private:
+    template <typename T>
+    static std::unique_ptr<T> CreateNew(engine::World& world, std::string_view storageKey) {
+        auto record = std::make_unique<T>();
+        record->BindWorld(world);
+        record->InitializeUserData();
+        record->storageKey = std::string(storageKey);
+        record->Save();
+        ANALYTICS_DEBUG_LOG("Creating new user (" + std::string(storageKey) + ")\n" +
+                            record->ToString());
+        return record;
+    }
+};
+
+}  // namespace vantrel::analytics
