@@ -1,7 +1,6 @@
 #include "engine/ui/image.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/core/transform.h"
 
@@ -12,8 +11,7 @@ void Image::SetFillAmount(float amount) {
 }
 
 bool Image::ContainsWorldPoint(Vector2 world) const {
-    const Vector3 local = GetTransform().InverseTransformPoint(ToVector3(world));
-    return std::abs(local.x) <= size_.x * 0.5f && std::abs(local.y) <= size_.y * 0.5f;
+    return ContainsLocalPoint(GetTransform().InverseTransformPoint(ToVector3(world)).XY());
 }
 
 }  // namespace engine

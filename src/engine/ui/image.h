@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/component.h"
@@ -50,6 +51,10 @@ class Image : public Component {
 
     /// True when the world point lies inside the image's rectangle as the transforms place it.
     bool ContainsWorldPoint(Vector2 world) const;
+    /// True when a point in the object's own space lies inside the rectangle.
+    bool ContainsLocalPoint(Vector2 local) const {
+        return std::abs(local.x) <= size_.x * 0.5f && std::abs(local.y) <= size_.y * 0.5f;
+    }
 
   private:
     std::string sprite_;

@@ -1,0 +1,19 @@
+#include "engine/input/screen.h"
+
+#include "engine/platform/device.h"
+
+namespace engine {
+
+int Screen::Width() {
+    return Device().screenWidth;
+}
+
+int Screen::Height() {
+    return Device().screenHeight;
+}
+
+float Screen::Dpi() {
+    return Device().screenDpi;
+}
+
+}  // namespace engine

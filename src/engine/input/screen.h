@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/math/vector.h"
+
+namespace engine {
+
+/// The screen as the backend reports it through the device facts.
+struct Screen {
+    /// Width in pixels.
+    static int Width();
+    /// Height in pixels.
+    static int Height();
+    /// Density in dots per inch (headless: 96).
+    static float Dpi();
+    static Vector2 Size() { return {static_cast<float>(Width()), static_cast<float>(Height())}; }
+};
+
+}  // namespace engine

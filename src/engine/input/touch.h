@@ -1,0 +1,21 @@
+#pragma once
+
+#include "engine/math/vector.h"
+
+namespace engine {
+
+/// Where a touch is in its life during one frame. A touch that ended is reported for one
+/// frame with Ended and is gone in the next.
+enum class TouchPhase { Began, Moved, Stationary, Ended };
+
+/// One finger (or the mouse button standing in for one) during the current frame.
+/// Positions are in screen pixels, origin at the bottom-left corner, y up.
+struct Touch {
+    int fingerId = 0;
+    Vector2 position;
+    /// Movement since the previous frame; zero in the frame the touch began.
+    Vector2 deltaPosition;
+    TouchPhase phase = TouchPhase::Began;
+};
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+#include <gmock/gmock.h>
+
+#include "engine/ui/ui_raycast.h"
+#include "ui_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+struct HitCase {
+    const char* what;
+    Vector2 at;
+    const char* expected;
+    friend void PrintTo(const HitCase& c, std::ostream* out) { *out << c.what; }
+};
+
+// back (400 x 400) at the centre, then on top of it, in sibling order: front (100 x 100) at
+// the centre, a non-raycast glass at (100, 0), an inactive cover at (-100, 0), a disabled
+// image at (0, -100); back's own child at (0, 150) draws above back but below its siblings.
+class HitTest : public UiTest, public ::testing::WithParamInterface<HitCase> {
+  protected:
+    HitTest() {
+        Image* back = AddImage("back", {0, 0}, {400, 400});
+        AddImage("child", {0, 150}, {60, 60}, &back->Object());
+        AddImage("front", {0, 0});
+        AddImage("glass", {100, 0})->SetRaycastTarget(false);
+        AddImage("cover", {-100, 0})->Object().SetActive(false);
+        AddImage("disabled", {0, -100})->SetEnabled(false);
+        for (const char* name : {"back", "child", "front", "glass", "cover", "disabled"}) {
+            Watch(world.FindByName(name), {PointerEventType::Down});
+        }
+        loop.RunFrames(1);
+    }
+};
+
+TEST_P(HitTest, ThePressGoesToTheTopmostActiveRaycastTarget) {
+    const HitCase c = GetParam();
+    Press(c.at);
+    Release();
+    const std::vector<std::string> expected =
+        *c.expected ? std::vector<std::string>{std::string(c.expected) + ".down"}
+                    : std::vector<std::string>{};
+    EXPECT_EQ(journal, expected) << c.what;
+    SceneObject* hit = RaycastUi(RefreshCanvases(world, inputSystem.MainCamera()),
+                                 inputSystem.MainCamera().ScreenToWorld(Screen(c.at)));
+    EXPECT_EQ(hit ? hit->Name() : "", c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layers, HitTest,
+    ::testing::Values(HitCase{"later sibling on top", {10, 10}, "front"},
+                      HitCase{"corner of the front image", {49, -49}, "front"},
+                      HitCase{"just outside it", {51, 0}, "back"},
+                      HitCase{"non-raycast image lets the press through", {100, 0}, "back"},
+                      HitCase{"inactive image never hit", {-100, 0}, "back"},
+                      HitCase{"disabled image never hit", {0, -100}, "back"},
+                      HitCase{"child above its parent", {0, 150}, "child"},
+                      HitCase{"nothing outside every image", {300, 300}, ""}));
+
+TEST_F(UiTest, InactiveParentsHideTheirImagesAndAScaledRotatedParentMovesTheRectangle) {
+    Image* panel = AddImage("panel", {0, 0}, {10, 10});
+    AddImage("inner", {0, 0}, {100, 40}, &panel->Object());
+    panel->SetRaycastTarget(false);
+    panel->GetTransform().SetLocalScale({2, 2, 1});
+    panel->GetTransform().SetLocalEulerAngles({0, 0, 90});
+    const auto hitAt = [&](Vector2 reference) {
+        SceneObject* hit = RaycastUi(RefreshCanvases(world, inputSystem.MainCamera()),
+                                     inputSystem.MainCamera().ScreenToWorld(Screen(reference)));
+        return hit ? hit->Name() : "";
+    };
+    // Turned a quarter and doubled, the 100 x 40 rectangle spans 80 across and 200 up.
+    EXPECT_EQ(hitAt({0, 95}), "inner");
+    EXPECT_EQ(hitAt({39, 0}), "inner");
+    EXPECT_EQ(hitAt({41, 0}), "");
+    EXPECT_EQ(hitAt({0, 105}), "");
+    panel->Object().SetActive(false);
+    EXPECT_EQ(hitAt({0, 0}), "");
+}
+
+}  // namespace
+}  // namespace engine::testing
