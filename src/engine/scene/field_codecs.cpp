@@ -6,6 +6,15 @@
 
 namespace engine {
 
+namespace {
+
+bool FitsInInt(const nlohmann::json& integer) {
+    return integer.is_number_unsigned() ? std::in_range<int>(integer.get<std::uint64_t>())
+                                        : std::in_range<int>(integer.get<std::int64_t>());
+}
+
+}  // namespace
+
 namespace scene_detail {
 
 std::string Expected(std::string_view what, const nlohmann::json& found) {
@@ -63,11 +72,10 @@ std::string ReadEnum(const nlohmann::json& value, const std::vector<std::string_
                      int& index, int& raw) {
     index = -1;
     if (value.is_number_integer()) {
-        const auto number = value.get<long long>();
-        if (value.is_number_unsigned() || !std::in_range<int>(number)) {
-            return "enumeration value " + value.dump() + " is out of range";
+        if (!FitsInInt(value)) {
+            return "enumeration value " + value.dump() + " does not fit in 32 bits";
         }
-        raw = static_cast<int>(number);
+        raw = value.get<int>();
         return "";
     }
     std::string list;
@@ -103,9 +111,7 @@ std::string FieldCodec<int>::Read(const nlohmann::json& value, const FieldContex
     if (!value.is_number_integer()) {
         return Expected("an integer", value);
     }
-    const bool fits = value.is_number_unsigned() ? std::in_range<int>(value.get<std::uint64_t>())
-                                                 : std::in_range<int>(value.get<std::int64_t>());
-    if (!fits) {
+    if (!FitsInInt(value)) {
         return "integer " + value.dump() + " does not fit in 32 bits";
     }
     out = value.get<int>();

@@ -28,9 +28,9 @@ class FieldContext {
     virtual SceneObject* Resolve(std::string_view path, std::string& error) const = 0;
 };
 
-/// Reads a field value of type V from its JSON text form. Each specialisation has
+/// Reads a field value of type V from its JSON text form. Every supported V defines
 /// `static std::string Read(const nlohmann::json&, const FieldContext&, V& out)`, returning ""
-/// on success and otherwise what is wrong with the value (out is then unspecified).
+/// on success and otherwise what is wrong with the value (out may then be partly written).
 template <typename V>
 struct FieldCodec;
 

@@ -1,0 +1,360 @@
+#include "engine/scene/scene_builder.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+
+#include "engine/scene/scene_document.h"
+
+namespace engine::scene_detail {
+
+namespace {
+
+// Lets a field reader resolve paths relative to the object that holds the field.
+class HolderContext final : public FieldContext {
+  public:
+    HolderContext(const SceneBuilder& builder, SceneObject& holder)
+        : builder_(builder), holder_(holder) {}
+    SceneObject* Resolve(std::string_view path, std::string& error) const override {
+        return builder_.Resolve(path, holder_, error);
+    }
+
+  private:
+    const SceneBuilder& builder_;
+    SceneObject& holder_;
+};
+
+bool IsRelative(std::string_view path) {
+    return path == "." || path == ".." || path.starts_with("./") || path.starts_with("../");
+}
+
+// Where an entry sits when it has no name of its own: "Parent/[2]", or "[2]" at the root.
+std::string SlotPath(const SceneObject* parent, std::size_t index) {
+    std::string slot = parent == nullptr ? std::string() : parent->Path() + "/";
+    slot += '[';
+    slot += std::to_string(index);
+    slot += ']';
+    return slot;
+}
+
+// The first member of `object` whose name is not in `allowed`, or "".
+std::string UnknownMember(const nlohmann::json& object,
+                          std::initializer_list<std::string_view> allowed) {
+    for (const auto& [key, value] : object.items()) {
+        if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) {
+            return key;
+        }
+    }
+    return "";
+}
+
+std::filesystem::path Canonical(const std::filesystem::path& file) {
+    std::error_code ignored;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(file, ignored);
+    return canonical.empty() ? file.lexically_normal() : canonical;
+}
+
+// What is wrong with the field's value ("" when it was set), or nullopt when the owner has no
+// field by that name.
+template <typename Owner>
+std::optional<std::string> ReadField(const FieldTable<Owner>& table, Owner& owner,
+                                     const std::string& name, const nlohmann::json& value,
+                                     const FieldContext& context) {
+    const FieldReader<Owner>* read = table.Find(name);
+    if (read == nullptr) {
+        return std::nullopt;
+    }
+    return (*read)(owner, value, context);
+}
+
+}  // namespace
+
+bool SceneBuilder::Fail(const Source& source, std::string_view objectPath,
+                        std::string_view problem) {
+    error_ = source.name + ": object '" + std::string(objectPath) + "': " + std::string(problem);
+    return false;
+}
+
+bool SceneBuilder::Build(const nlohmann::json& document, const std::filesystem::path& file,
+                         std::string name) {
+    const Source& source = sources_.emplace_back(Source{file, std::move(name)});
+    if (!document.is_object()) {
+        error_ = source.name + ": " + Expected("a scene object with 'objects'", document);
+        return false;
+    }
+    if (std::string unknown = UnknownMember(document, {"objects"}); !unknown.empty()) {
+        error_ = source.name + ": unknown member '" + unknown + "' of the scene";
+        return false;
+    }
+    const auto objects = document.find("objects");
+    if (objects == document.end() || !objects->is_array()) {
+        error_ = source.name + ": member 'objects': " +
+                 Expected("an array", objects == document.end() ? nlohmann::json() : *objects);
+        return false;
+    }
+    includeStack_.emplace_back(Canonical(file), source.name);
+    for (std::size_t i = 0; i < objects->size(); ++i) {
+        if (!BuildEntry((*objects)[i], nullptr, i, source)) {
+            return false;
+        }
+    }
+    return std::all_of(pending_.begin(), pending_.end(),
+                       [this](const PendingFields& pending) { return ReadFields(pending); });
+}
+
+bool SceneBuilder::BuildEntry(const nlohmann::json& entry, SceneObject* parent, std::size_t index,
+                              const Source& source) {
+    if (!entry.is_object()) {
+        return Fail(source, SlotPath(parent, index), Expected("an object definition", entry));
+    }
+    if (entry.contains("include")) {
+        return Include(entry, parent, index, source);
+    }
+    return BuildObject(entry, parent, index, source, false);
+}
+
+bool SceneBuilder::Include(const nlohmann::json& entry, SceneObject* parent, std::size_t index,
+                           const Source& source) {
+    const std::string slot = SlotPath(parent, index);
+    if (std::string unknown = UnknownMember(entry, {"include"}); !unknown.empty()) {
+        return Fail(source, slot, "unknown member '" + unknown + "' beside 'include'");
+    }
+    const nlohmann::json& include = entry["include"];
+    if (!include.is_string() || include.get_ref<const std::string&>().empty()) {
+        return Fail(source, slot, "member 'include': " + Expected("a file path", include));
+    }
+    const std::string& written = include.get_ref<const std::string&>();
+    const std::filesystem::path file = source.path.parent_path() / written;
+    const std::string name = (std::filesystem::path(source.name).parent_path() / written)
+                                 .lexically_normal()
+                                 .generic_string();
+    const std::string prefix = "include '" + written + "': ";
+
+    const std::filesystem::path canonical = Canonical(file);
+    const auto repeat = std::find_if(includeStack_.begin(), includeStack_.end(),
+                                     [&](const auto& open) { return open.first == canonical; });
+    if (repeat != includeStack_.end()) {
+        std::string chain;
+        for (auto it = repeat; it != includeStack_.end(); ++it) {
+            chain += it->second + " -> ";
+        }
+        return Fail(source, slot, prefix + "include cycle: " + chain + name);
+    }
+    if (!std::filesystem::is_regular_file(file)) {
+        return Fail(source, slot, prefix + "no such file '" + name + "'");
+    }
+    std::optional<nlohmann::json> document = ReadSceneFile(file, name, error_);
+    if (!document) {
+        return false;
+    }
+    const nlohmann::json& level = includedDocuments_.emplace_back(std::move(*document));
+    const Source& included = sources_.emplace_back(Source{file, name});
+    if (!level.is_object()) {
+        error_ = name + ": " + Expected("an object definition", level);
+        return false;
+    }
+    includeStack_.emplace_back(canonical, name);
+    const bool built = BuildObject(level, parent, index, included, true);
+    includeStack_.pop_back();
+    return built;
+}
+
+bool SceneBuilder::BuildObject(const nlohmann::json& definition, SceneObject* parent,
+                               std::size_t index, const Source& source, bool levelFile) {
+    const std::string slot = SlotPath(parent, index);
+    const auto name = definition.find("name");
+    if (name == definition.end()) {
+        return Fail(source, slot, "missing member 'name'");
+    }
+    if (!name->is_string()) {
+        return Fail(source, slot, "member 'name': " + Expected("a string", *name));
+    }
+    const std::string& text = name->get_ref<const std::string&>();
+    if (text.empty() || text == "." || text == ".." || text.find('/') != std::string::npos) {
+        return Fail(source, slot, "object name '" + text + "' is empty, '.', '..' or has a '/'");
+    }
+    const std::string unknown =
+        levelFile
+            ? UnknownMember(definition,
+                            {"name", "active", "transform", "components", "children", "solution"})
+            : UnknownMember(definition, {"name", "active", "transform", "components", "children"});
+    if (!unknown.empty()) {
+        const std::string path = parent == nullptr ? text : parent->Path() + "/" + text;
+        return Fail(source, path, "unknown member '" + unknown + "'");
+    }
+
+    SceneObject* object = world_.CreateObject(text, parent);
+    if (parent == nullptr) {
+        roots_.push_back(object);
+    }
+    const std::string path = object->Path();
+    const auto [entry, added] = byPath_.try_emplace(path, object);
+    if (!added) {
+        entry->second = nullptr;
+    }
+
+    if (const auto active = definition.find("active"); active != definition.end()) {
+        if (!active->is_boolean()) {
+            return Fail(source, path, "member 'active': " + Expected("a boolean", *active));
+        }
+        // Before the children exist, so that they are made inactive in the hierarchy at once.
+        object->SetActive(active->get<bool>());
+    }
+    if (const auto transform = definition.find("transform"); transform != definition.end()) {
+        if (!transform->is_object()) {
+            return Fail(source, path, "member 'transform': " + Expected("an object", *transform));
+        }
+        pending_.push_back({object, nullptr, nullptr, &*transform, &source});
+    }
+    if (const auto components = definition.find("components"); components != definition.end()) {
+        if (!AddComponents(*components, *object, source)) {
+            return false;
+        }
+    }
+    if (levelFile) {
+        if (const auto solution = definition.find("solution"); solution != definition.end()) {
+            const bool lines =
+                solution->is_array() &&
+                std::all_of(solution->begin(), solution->end(),
+                            [](const nlohmann::json& line) { return line.is_string(); });
+            if (!lines) {
+                return Fail(source, path,
+                            "member 'solution': expected an array of script lines (strings)");
+            }
+            solutions_.push_back({path, source.name, solution->get<std::vector<std::string>>()});
+        }
+    }
+    if (const auto children = definition.find("children"); children != definition.end()) {
+        if (!children->is_array()) {
+            return Fail(source, path, "member 'children': " + Expected("an array", *children));
+        }
+        for (std::size_t i = 0; i < children->size(); ++i) {
+            if (!BuildEntry((*children)[i], object, i, source)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool SceneBuilder::AddComponents(const nlohmann::json& list, SceneObject& object,
+                                 const Source& source) {
+    const std::string path = object.Path();
+    if (!list.is_array()) {
+        return Fail(source, path, "member 'components': " + Expected("an array", list));
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const nlohmann::json& entry = list[i];
+        const std::string where = "component " + std::to_string(i) + ": ";
+        if (!entry.is_object()) {
+            return Fail(source, path, where + Expected("an object", entry));
+        }
+        if (std::string unknown = UnknownMember(entry, {"type", "fields"}); !unknown.empty()) {
+            return Fail(source, path, where + "unknown member '" + unknown + "'");
+        }
+        const auto type = entry.find("type");
+        if (type == entry.end() || !type->is_string()) {
+            return Fail(
+                source, path,
+                where + "member 'type': " +
+                    Expected("a type name", type == entry.end() ? nlohmann::json() : *type));
+        }
+        const std::string& typeName = type->get_ref<const std::string&>();
+        const ComponentTypeInfo* info = ComponentRegistry::Instance().Find(typeName);
+        if (info == nullptr) {
+            return Fail(source, path, "unknown component type '" + typeName + "'");
+        }
+        Component* component = info->create(object);
+        if (const auto fields = entry.find("fields"); fields != entry.end()) {
+            if (!fields->is_object()) {
+                return Fail(source, path,
+                            "component '" + typeName +
+                                "': member 'fields': " + Expected("an object", *fields));
+            }
+            pending_.push_back({&object, component, info, &*fields, &source});
+        }
+    }
+    return true;
+}
+
+bool SceneBuilder::ReadFields(const PendingFields& pending) {
+    const HolderContext context(*this, *pending.object);
+    const std::string owner = pending.component == nullptr
+                                  ? std::string("transform: ")
+                                  : "component '" + pending.type->name + "': ";
+    for (const auto& [key, value] : pending.fields->items()) {
+        const std::optional<std::string> problem =
+            pending.component == nullptr
+                ? ReadField(ComponentRegistry::Instance().TransformFields(),
+                            pending.object->GetTransform(), key, value, context)
+                : ReadField(pending.type->fields, *pending.component, key, value, context);
+        if (!problem) {
+            return Fail(*pending.source, pending.object->Path(),
+                        owner + "unknown field '" + key + "'");
+        }
+        if (!problem->empty()) {
+            return Fail(*pending.source, pending.object->Path(),
+                        owner + "field '" + key + "': " + *problem);
+        }
+    }
+    return true;
+}
+
+SceneObject* SceneBuilder::Resolve(std::string_view path, SceneObject& holder,
+                                   std::string& error) const {
+    if (!IsRelative(path)) {
+        const auto found = byPath_.find(std::string(path));
+        if (found != byPath_.end()) {
+            if (found->second == nullptr) {
+                error = "path '" + std::string(path) + "' names more than one object";
+            }
+            return found->second;
+        }
+        // Objects kept from an earlier scene are reachable too.
+        if (SceneObject* existing = world_.Find(path)) {
+            return existing;
+        }
+        error = "no object at path '" + std::string(path) + "'";
+        return nullptr;
+    }
+    SceneObject* current = &holder;
+    std::string_view rest = path;
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view step = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        if (step == ".") {
+            continue;
+        }
+        if (step == "..") {
+            Transform* parent = current->GetTransform().Parent();
+            if (parent == nullptr) {
+                error = "path '" + std::string(path) + "' from '" + holder.Path() +
+                        "' goes above the scene root";
+                return nullptr;
+            }
+            current = &parent->Object();
+            continue;
+        }
+        SceneObject* next = nullptr;
+        for (const Transform* child : current->GetTransform().Children()) {
+            if (child->Object().Name() != step) {
+                continue;
+            }
+            if (next != nullptr) {
+                error = "path '" + std::string(path) + "' from '" + holder.Path() +
+                        "' names more than one object";
+                return nullptr;
+            }
+            next = &child->Object();
+        }
+        if (next == nullptr) {
+            error = "no object at path '" + std::string(path) + "' from '" + holder.Path() + "'";
+            return nullptr;
+        }
+        current = next;
+    }
+    return current;
+}
+
+}  // namespace engine::scene_detail

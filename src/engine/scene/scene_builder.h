@@ -1,0 +1,73 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/scene/component_registry.h"
+#include "engine/scene/scene_loader.h"
+
+namespace engine::scene_detail {
+
+/// One scene load in progress: creates the objects and components of a document (following
+/// includes) inside the caller's World::Batch, then reads every field once all objects exist,
+/// so that references may point forwards. Stops at the first error.
+class SceneBuilder {
+  public:
+    explicit SceneBuilder(World& world) : world_(world) {}
+
+    /// Builds the scene document read from `file` (shown as `name` in errors). False with
+    /// Error() set on failure; the caller then discards Roots().
+    bool Build(const nlohmann::json& document, const std::filesystem::path& file, std::string name);
+
+    const std::string& Error() const { return error_; }
+    const std::vector<SceneObject*>& Roots() const { return roots_; }
+    std::vector<LevelSolution> TakeSolutions() { return std::move(solutions_); }
+
+    /// The object at an absolute or relative path (see FieldContext::Resolve).
+    SceneObject* Resolve(std::string_view path, SceneObject& holder, std::string& error) const;
+
+  private:
+    // A file of the scene: the main file or an included one.
+    struct Source {
+        std::filesystem::path path;
+        std::string name;
+    };
+    // Field values waiting for every object to exist.
+    struct PendingFields {
+        SceneObject* object;
+        Component* component;  // nullptr for the object's transform
+        const ComponentTypeInfo* type;
+        const nlohmann::json* fields;
+        const Source* source;
+    };
+
+    bool BuildObject(const nlohmann::json& definition, SceneObject* parent, std::size_t index,
+                     const Source& source, bool levelFile);
+    bool BuildEntry(const nlohmann::json& entry, SceneObject* parent, std::size_t index,
+                    const Source& source);
+    bool Include(const nlohmann::json& entry, SceneObject* parent, std::size_t index,
+                 const Source& source);
+    bool AddComponents(const nlohmann::json& list, SceneObject& object, const Source& source);
+    bool ReadFields(const PendingFields& pending);
+    bool Fail(const Source& source, std::string_view objectPath, std::string_view problem);
+
+    World& world_;
+    std::deque<Source> sources_;
+    std::deque<nlohmann::json> includedDocuments_;
+    // The files being included, outermost first, as (canonical path, name) for cycle checks.
+    std::vector<std::pair<std::filesystem::path, std::string>> includeStack_;
+    std::unordered_map<std::string, SceneObject*> byPath_;
+    std::vector<SceneObject*> roots_;
+    std::vector<PendingFields> pending_;
+    std::vector<LevelSolution> solutions_;
+    std::string error_;
+};
+
+}  // namespace engine::scene_detail

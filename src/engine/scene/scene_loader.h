@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+/// The solution a level file carries: script lines for the level checker.
+struct LevelSolution {
+    /// The path of the level's object in the scene ("Levels/Level01").
+    std::string objectPath;
+    /// The level file, as the scene named it (relative paths joined to the including file's).
+    std::string file;
+    std::vector<std::string> lines;
+};
+
+/// The outcome of a scene load: everything it built, or one error message naming the file,
+/// the object path, the component and the field.
+struct SceneLoadResult {
+    bool ok = false;
+    std::string error;
+    /// The scene's root objects in file order.
+    std::vector<Handle<SceneObject>> roots;
+    /// The solutions of the included level files in file order.
+    std::vector<LevelSolution> solutions;
+
+    explicit operator bool() const { return ok; }
+    /// The solution of the level whose object has that path, or nullptr.
+    const LevelSolution* SolutionFor(std::string_view objectPath) const;
+};
+
+/// Builds scene files (JSON, see docs/scenes.md) into a world through the ComponentRegistry.
+/// A load is all or nothing: every object, component and field is made and every reference
+/// and binding resolved before anything wakes, and on failure the world is left unchanged
+/// and no lifecycle call has run. Main thread only.
+class SceneLoader {
+  public:
+    /// Adds the scene in `file` to the world as new root objects. Call it inside
+    /// World::LoadScene to replace the current scene.
+    static SceneLoadResult Load(World& world, const std::filesystem::path& file);
+    /// Adds the scene in `text` as if it were read from `file`: errors name `file`, and
+    /// included files are found relative to its folder.
+    static SceneLoadResult LoadFromString(World& world, std::string_view text,
+                                          const std::filesystem::path& file = "scene.json");
+};
+
+}  // namespace engine
