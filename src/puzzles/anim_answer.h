@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+
+namespace bimbop {
+
+/// The shared right / wrong feedback of every puzzle: pops the tick or the cross up at the
+/// answered object, optionally shaking that object. One per scene; puzzles reach it through
+/// `instance`.
+class AnimAnswer : public engine::Component {
+    ENGINE_COMPONENT("AnimAnswer")
+  public:
+    /// The feedback component, set when one wakes (the last one woken wins); empty once it is
+    /// destroyed.
+    static engine::Handle<AnimAnswer> instance;
+
+    /// The tick mark shown on a right answer.
+    engine::Handle<engine::SceneObject> Tick;
+    /// The cross mark shown on a wrong answer.
+    engine::Handle<engine::SceneObject> Cross;
+
+    /// Pops the tick up at `pos` (grows it from nothing to twice its size in 0.25 s), with a
+    /// punch rotation of `pos` by up to 10 degrees about z when `isRoate` and a punch scale of
+    /// `pos` when `isScale`. Returns at once; the tweens need the world's Tweens system.
+    void TickAnim(engine::Transform& pos, bool isRoate, bool isScale);
+    /// As TickAnim, with the cross.
+    void WrongAnim(engine::Transform& pos, bool isRoate, bool isScale);
+    /// Waits 1 second of game time, then does what TickAnim does (nothing if `pos` was
+    /// destroyed meanwhile). Start it with StartRoutine.
+    engine::Routine TickAnim1(engine::Transform& pos, bool isRoate, bool isScale);
+    /// Punch-scales `pos` alone, as the feedback does.
+    void ScaleAnim(engine::Transform& pos);
+    /// ScaleAnim for bindings, which pass the object; an empty object is logged as an error.
+    void ScaleAnimObject(engine::SceneObject* pos);
+
+  protected:
+    void Awake() override;
+
+  private:
+    void PopUp(const engine::Handle<engine::SceneObject>& mark, const char* markField,
+               engine::Transform& pos, bool isRoate, bool isScale);
+};
+
+}  // namespace bimbop
