@@ -41,9 +41,10 @@ class World {
 
     /// A new active object, the last child of `parent` (or the last root).
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
-    /// Destroys the object and its children at the end of the frame (at once between frames).
+    /// Destroys the object and its children at the end of the current frame (or of the next
+    /// frame, when called between frames).
     void Destroy(SceneObject* object);
-    /// Destroys one component at the end of the frame (at once between frames).
+    /// Destroys one component at the end of the current (or next) frame.
     void Destroy(Component* component);
     /// Keeps the object's root, and so the object, alive across scene loads.
     void KeepAcrossLoads(SceneObject* object);
