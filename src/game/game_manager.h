@@ -1,0 +1,106 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene_object.h"
+#include "engine/time/clock.h"
+#include "engine/ui/text.h"
+#include "game/game_tracker_reference.h"
+#include "sdk/advertising.h"
+
+namespace bimbop {
+
+/// The level manager: owns the ordered level objects, the stored index of the current level
+/// ("levelNo"), the level label and the win panel; starts levels, plays the level-end
+/// sequence, opens hints paid for with rewarded adverts, and reports levels and adverts
+/// through the game tracker. One per scene; puzzles reach it through `instance`.
+/// Main thread only.
+class GameManager : public engine::Component {
+    ENGINE_COMPONENT("GameManager")
+  public:
+    /// The stored-settings key of the current level's 0-based index.
+    static constexpr std::string_view LEVEL_KEY = "levelNo";
+    /// The rewarded-advert placement of the hint.
+    static constexpr std::string_view HINT_PLACEMENT = "rewardedVideo";
+    /// Game seconds between a solved level and the win panel.
+    static constexpr double LEVEL_END_DELAY_SECONDS = 2.0;
+
+    /// The level manager, set when one wakes (the last one woken wins); empty once it is
+    /// destroyed.
+    static engine::Handle<GameManager> instance;
+
+    /// Without an advertising SDK the hint control logs an error and shows nothing.
+    GameManager() = default;
+    /// The SDK must outlive the component.
+    explicit GameManager(sdk::AdvertisingSdk& advertising) : advertising_(&advertising) {}
+
+    /// The win panel, shown by the level-end sequence and never hidden by this component.
+    engine::Handle<engine::SceneObject> GameWinPanel;
+    /// The shared hint panel.
+    engine::Handle<engine::SceneObject> hintObject;
+    /// The level objects in play order; the index is the stored level index.
+    std::vector<engine::Handle<engine::SceneObject>> levels;
+    /// The level label, "Level No.<n>".
+    engine::Handle<engine::Text> levelText;
+    /// The local date-time at which GameStart started the current level.
+    engine::LocalTime levelTime{};
+    /// The game tracker asset that level and advert events go through.
+    GameTrackerReference myGameTracker;
+    /// "true" once a hint has been shown in the current level, else "false".
+    std::string hintuse = "false";
+
+    /// Activates the current level object, resets `hintuse`, sends "Game_Level_Started" and
+    /// takes the start time.
+    void GameStart();
+    /// Starts the level-end sequence (on this component) and returns at once. Only the first
+    /// call after a GameStart counts; later ones are logged and ignored, so a level ends once.
+    void LevelCompleted();
+    /// Bound to the main-page control; does nothing.
+    void BackToMainPage() {}
+
+    /// Asks for a rewarded advert when one is ready; silently does nothing otherwise.
+    void WatchAdHint();
+    /// Acts on the advert's outcome: only a finished advert opens the hint.
+    void OnAdShowResult(sdk::ShowResult result);
+    /// Opens the current level's hint and the hint panel and sends "Ads_Watched".
+    void HintLevel();
+    /// Hides the current level's hint and the hint panel.
+    void CloseHint();
+
+    /// Registers the operations that scenes bind to controls; safe to call again.
+    static void RegisterOperations();
+
+  protected:
+    /// Registers the instance and shows the stored level on the label.
+    void Awake() override;
+    void OnDestroy() override;
+
+  private:
+    engine::Routine LevelEndAnim();
+
+    /// The stored level index, reset to 0 (stored, with a warning) when it is outside the
+    /// level list.
+    int CurrentLevelIndex();
+    /// The level object at a valid index, or null with an error naming the step.
+    engine::SceneObject* LevelObject(int index, std::string_view step) const;
+    /// The level's hint object, or null with an error naming the step.
+    engine::SceneObject* LevelHintObject(int index, std::string_view step) const;
+    /// The bound game tracker, or null with an error naming the event that is dropped.
+    TrackerData* Tracker(std::string_view eventName) const;
+    void ShowLevelLabel(int index);
+    void ReportError(std::string_view what) const;
+
+    sdk::AdvertisingSdk* advertising_ = nullptr;
+    // Real seconds since start-up at GameStart: the play time must not follow wall-clock or
+    // daylight-saving changes.
+    double levelStartRealSeconds_ = 0;
+    bool levelEnding_ = false;
+};
+
+}  // namespace bimbop
