@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/math/vector.h"
+
+namespace engine {
+
+/// An axis-aligned box in world units, as a centre and half-size.
+struct Bounds2D {
+    Vector2 center;
+    /// Half the size along each axis.
+    Vector2 extents;
+
+    constexpr Vector2 Min() const { return center - extents; }
+    constexpr Vector2 Max() const { return center + extents; }
+    constexpr Vector2 Size() const { return extents * 2; }
+};
+
+}  // namespace engine
