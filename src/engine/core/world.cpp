@@ -20,6 +20,10 @@ World::World(Clock& clock)
     : clock_(clock), lastRealSeconds_(clock.RealSeconds()), routines_(time_) {}
 
 World::~World() {
+    Clear();
+}
+
+void World::Clear() {
     const std::vector<Transform*> roots = roots_;
     for (Transform* root : roots) {
         DestroyNow(root->Object(), true);

@@ -53,6 +53,9 @@ class World {
     /// load happens at the frame's end.
     void LoadScene(std::function<void(World&)> build);
 
+    /// Destroys every object, including those kept across loads (shutting down).
+    void Clear();
+
     /// Runs one frame, taking time from the clock.
     void Frame();
 

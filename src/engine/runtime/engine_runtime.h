@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/core/world.h"
+#include "engine/input/input_system.h"
+#include "engine/particles/particle_simulation.h"
+#include "engine/physics/physics_2d.h"
+#include "engine/tween/tweens.h"
+
+namespace engine {
+
+/// Registers every engine component type and enum name with the scene registry. Safe to
+/// call more than once.
+void RegisterEngineComponents();
+
+/// A world with every engine system plugged in: input and UI dispatch, physics, tweens and
+/// particles. Members are ordered so that objects go first, then the systems they use.
+class EngineRuntime {
+  public:
+    explicit EngineRuntime(Clock& clock);
+    /// Destroys every object, kept across loads or not, before the systems.
+    ~EngineRuntime();
+    EngineRuntime(const EngineRuntime&) = delete;
+    EngineRuntime& operator=(const EngineRuntime&) = delete;
+
+    World& GetWorld() { return world_; }
+    InputSystem& GetInput() { return input_; }
+    Physics2D& GetPhysics() { return physics_; }
+    Tweens& GetTweens() { return tweens_; }
+    ParticleSimulation& GetParticles() { return particles_; }
+
+  private:
+    InputSystem input_;
+    World world_;
+    Physics2D physics_;
+    Tweens tweens_;
+    ParticleSimulation particles_;
+};
+
+}  // namespace engine
