@@ -2,9 +2,11 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build/release
 ASAN_BUILD ?= build/asan
+FUZZ_BUILD ?= build/fuzz
+FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench asan format clean
+.PHONY: all deps configure build run test bench asan fuzz format clean
 
 all: build
 
@@ -32,6 +34,21 @@ asan: deps
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+# Each fuzz/<name>_fuzz.cpp runs for FUZZ_SECONDS, seeded from fuzz/corpus/<name>_fuzz/; new
+# inputs go to the build's own corpus so that the repository's stays small.
+fuzz: deps
+	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DBIMBOP_FUZZ=ON -DBIMBOP_TESTS=OFF -DBIMBOP_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	@for source in fuzz/*_fuzz.cpp; do \
+		name=$$(basename $$source .cpp); \
+		mkdir -p $(FUZZ_BUILD)/corpus/$$name fuzz/corpus/$$name; \
+		echo "== $$name ($(FUZZ_SECONDS) s)"; \
+		$(FUZZ_BUILD)/fuzz/$$name -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+			-artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/$$name fuzz/corpus/$$name \
+			|| exit 1; \
+	done
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

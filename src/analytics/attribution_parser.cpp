@@ -4,12 +4,15 @@
 
 #include <charconv>
 #include <cstdint>
+#include <stdexcept>
 
 namespace vantrel::analytics {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+constexpr int kMaxDepth = 128;
 
 std::string ShortestDecimal(double number) {
     char digits[32];
@@ -45,10 +48,19 @@ void AddEntry(EventData& entries, const std::string& key, const Json& value) {
 
 std::optional<std::string> ReadObject(std::string_view text, bool lenient, EventData& entries) {
     entries.Clear();
+    // Values are turned into text recursively, so nesting is bounded before that happens.
+    const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t, Json&) {
+        if (depth > kMaxDepth) {
+            throw std::length_error("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        }
+        return true;
+    };
     Json document;
     try {
-        document = Json::parse(text, nullptr, true, lenient);
+        document = Json::parse(text, limitDepth, true, lenient);
     } catch (const Json::exception& error) {
+        return std::string(error.what());
+    } catch (const std::length_error& error) {
         return std::string(error.what());
     }
     if (!document.is_object()) {

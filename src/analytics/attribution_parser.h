@@ -11,7 +11,8 @@ namespace vantrel::analytics {
 /// A JSON reader that turns attribution text into a string-keyed map, in document order.
 /// Values become their text form: strings unchanged, integers in decimal, booleans "True" /
 /// "False", other numbers as the shortest decimal that reads back to the same double, arrays
-/// and objects as their compact JSON text; null stays null.
+/// and objects as their compact JSON text; null stays null. Documents nested deeper than 128
+/// levels are refused.
 class AttributionJsonReader {
   public:
     /// The reader's name, as log lines give it.

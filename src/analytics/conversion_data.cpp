@@ -1,5 +1,6 @@
 #include "analytics/conversion_data.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "analytics/analytics_debug.h"
@@ -63,7 +64,11 @@ void ConversionData::DoTimeout() {
 }
 
 void ConversionData::Populate(EventData& dictionary) const {
-    for (std::size_t i = 0; i < m_cachedConversionDataKeys.size(); ++i) {
+    // The loader only hands out records whose lists match; the bound keeps an unchecked
+    // record from reading past its values.
+    const std::size_t count =
+        std::min(m_cachedConversionDataKeys.size(), m_cachedConversionDataValues.size());
+    for (std::size_t i = 0; i < count; ++i) {
         const std::string& key = m_cachedConversionDataKeys[i];
         const std::string& value = m_cachedConversionDataValues[i];
         const bool added =

@@ -1,0 +1,198 @@
+#include "analytics/conversion_data.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analytics/user_data_loader.h"
+#include "analytics_world.h"
+
+namespace vantrel::analytics {
+namespace {
+
+using Strings = std::vector<std::string>;
+const std::string kPrefix = "<color=#00B6FF>[Analytics Module] </color>";
+const std::string kNull(STRING_NULL_VALUE);
+
+class ConversionDataTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<ConversionData> Load() {
+        return UserDataLoader::Load<ConversionData>(fixture_.world, ConversionData::STORAGE_KEY);
+    }
+    std::string Stored() const { return fixture_.store->GetString(ConversionData::STORAGE_KEY); }
+
+    testing::AnalyticsWorld fixture_;
+};
+
+TEST_F(ConversionDataTest, FreshRecordStoredForm) {
+    Load();
+    EXPECT_EQ(Stored(), R"({"storageKey":"Analytics_Conversion_Data","m_hasTimedout":false,)"
+                        R"("m_hasConversionData":false,"m_cachedConversionDataKeys":[],)"
+                        R"("m_cachedConversionDataValues":[]})");
+}
+
+TEST_F(ConversionDataTest, AttributionTextBecomesStoredKeysAndValueTexts) {
+    struct Case {
+        std::string data;
+        Strings keys;
+        Strings values;
+    };
+    const std::vector<Case> cases = {
+        {R"({"media_source":"ads","campaign":null})", {"media_source", "campaign"}, {"ads", kNull}},
+        {R"({"z":"1","is_first_launch":true,"a":false})",
+         {"z", "is_first_launch", "a"},
+         {"1", "True", "False"}},
+        {R"({"n":3,"neg":-5,"big":18446744073709551615,"f":0.1,"e":1e21})",
+         {"n", "neg", "big", "f", "e"},
+         {"3", "-5", "18446744073709551615", "0.1", "1e+21"}},
+        {R"({"arr":[1, "a", {"x" : null}],"obj":{"b":false}})",
+         {"arr", "obj"},
+         {R"([1,"a",{"x":null}])", R"({"b":false})"}},
+        {"{}", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        auto record = std::make_unique<ConversionData>();
+        record->BindWorld(fixture_.world);
+        record->storageKey = ConversionData::STORAGE_KEY;
+        record->SetConversionData(c.data);
+        EXPECT_EQ(record->CachedKeys(), c.keys);
+        EXPECT_EQ(record->CachedValues(), c.values);
+        EXPECT_EQ(record->HasReceivedData(), !c.keys.empty());
+        EXPECT_EQ(Stored(), record->ToJson());
+    }
+    EXPECT_TRUE(fixture_.log.Lines(engine::LogLevel::Error).empty());
+    EXPECT_TRUE(fixture_.log.Lines(engine::LogLevel::Exception).empty());
+}
+
+TEST_F(ConversionDataTest, ReaderFallbacks) {
+    struct Case {
+        std::string data;
+        Strings failedReaders;
+        Strings keys;
+        Strings values;
+    };
+    const std::vector<Case> cases = {
+        // Comments and broken UTF-8 need the second reader.
+        {R"({"media_source":"ads" /* from the network */})",
+         {"AttributionClientJsonReader"},
+         {"media_source"},
+         {"ads"}},
+        {"{\"media_source\":\"caf\xE9\"}",
+         {"AttributionClientJsonReader"},
+         {"media_source"},
+         {"caf\xEF\xBF\xBD"}},
+        // Neither reader: the install counts as attributed with the fallback entry.
+        {"not json",
+         {"AttributionClientJsonReader", "AnalyticsClientJsonReader"},
+         {"media_source"},
+         {"invalid_json_format"}},
+        {R"(["media_source","ads"])",
+         {"AttributionClientJsonReader", "AnalyticsClientJsonReader"},
+         {"media_source"},
+         {"invalid_json_format"}},
+        {R"({"media_source":"ads")",
+         {"AttributionClientJsonReader", "AnalyticsClientJsonReader"},
+         {"media_source"},
+         {"invalid_json_format"}},
+        {R"({"deep":)" + std::string(200, '[') + std::string(200, ']') + "}",
+         {"AttributionClientJsonReader", "AnalyticsClientJsonReader"},
+         {"media_source"},
+         {"invalid_json_format"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        fixture_.log.Clear();
+        auto record = Load();
+        record->SetConversionData(c.data);
+        EXPECT_EQ(record->CachedKeys(), c.keys);
+        EXPECT_EQ(record->CachedValues(), c.values);
+        EXPECT_TRUE(record->HasReceivedData());
+        Strings errors;
+        Strings exceptions;
+        for (const std::string& reader : c.failedReaders) {
+            errors.push_back(kPrefix + "SetConversionData failed with " + reader + "! JSON:\n" +
+                             c.data);
+            exceptions.push_back("Conversion data cannot be parsed to a string-keyed map with " +
+                                 reader + ": ");
+        }
+        EXPECT_EQ(fixture_.log.Lines(engine::LogLevel::Error), errors);
+        const Strings logged = fixture_.log.Lines(engine::LogLevel::Exception);
+        ASSERT_EQ(logged.size(), exceptions.size());
+        for (std::size_t i = 0; i < logged.size(); ++i) {
+            EXPECT_EQ(logged[i].rfind(exceptions[i], 0), 0u) << logged[i];
+        }
+        fixture_.store->DeleteKey(ConversionData::STORAGE_KEY);
+    }
+}
+
+TEST_F(ConversionDataTest, BlankTextEmptiesTheListsOnly) {
+    auto record = Load();
+    record->SetConversionData(R"({"media_source":"ads"})");
+    const std::string saved = Stored();
+    fixture_.log.Clear();
+    record->SetConversionData(" \t");
+    EXPECT_EQ(fixture_.log.Lines(engine::LogLevel::Warning),
+              Strings{kPrefix + "Empty conversionData"});
+    EXPECT_TRUE(record->CachedKeys().empty());
+    EXPECT_TRUE(record->HasReceivedData());
+    EXPECT_EQ(Stored(), saved);
+}
+
+TEST_F(ConversionDataTest, TimeoutAndReceivedStates) {
+    auto waiting = Load();
+    EXPECT_FALSE(waiting->CanTrack());
+    waiting->DoTimeout();
+    EXPECT_TRUE(waiting->CanTrack());
+    EXPECT_FALSE(waiting->HasReceivedData());
+    EXPECT_TRUE(Load()->HasTimedOut());
+    // Data arriving after the timeout still counts as received.
+    waiting->SetConversionData(R"({"media_source":"late"})");
+    EXPECT_TRUE(waiting->HasReceivedData());
+    EXPECT_TRUE(waiting->HasTimedOut());
+
+    fixture_.store->DeleteKey(ConversionData::STORAGE_KEY);
+    auto received = Load();
+    received->SetConversionData(R"({"media_source":"ads"})");
+    fixture_.log.Clear();
+    received->DoTimeout();
+    EXPECT_EQ(fixture_.log.Lines(engine::LogLevel::Error),
+              Strings{kPrefix + "Trying to timeout conversion data but data was present!"});
+    EXPECT_FALSE(received->HasTimedOut());
+    EXPECT_FALSE(Load()->HasTimedOut());
+}
+
+TEST_F(ConversionDataTest, PopulateAddsEntriesAndKeepsEntriesAlreadyPresent) {
+    auto record = Load();
+    record->SetConversionData(R"({"media_source":"ads","app":"from attribution","campaign":null})");
+    EventData map;
+    map.Add("app", "from tracker");
+    fixture_.log.Clear();
+    record->Populate(map);
+
+    EventData expected;
+    expected.Add("app", "from tracker");
+    expected.Add("media_source", "ads");
+    expected.Add("campaign", nullptr);
+    EXPECT_EQ(map, expected);
+    EXPECT_EQ(fixture_.log.Lines(engine::LogLevel::Warning),
+              Strings{kPrefix +
+                      "Conversion data key 'app' is already a user property; the conversion entry "
+                      "is skipped"});
+}
+
+TEST_F(ConversionDataTest, ReadsTheEarlierListNames) {
+    fixture_.store->SetString(
+        ConversionData::STORAGE_KEY,
+        R"({"storageKey":"Analytics_Conversion_Data","m_hasTimedout":true,)"
+        R"("cachedConversionDataKeys":["a"],"cachedConversionDataValues":["b"]})");
+    auto record = Load();
+    EXPECT_EQ(record->CachedKeys(), Strings{"a"});
+    EXPECT_EQ(record->CachedValues(), Strings{"b"});
+    EXPECT_TRUE(record->HasTimedOut());
+    EXPECT_TRUE(fixture_.log.Entries().empty());
+}
+
+}  // namespace
+}  // namespace vantrel::analytics
