@@ -6,12 +6,14 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "analytics/analytics_debug.h"
 #include "analytics/analytics_module_tracker.h"
 #include "analytics/no_user_data_tracker.h"
 #include "analytics/scriptable_tracker.h"
+#include "analytics/tracker_registry.h"
 #include "engine/log/log.h"
 #include "engine/platform/resources.h"
 #include "engine/store/temp_dir.h"
@@ -20,6 +22,16 @@ namespace vantrel::analytics {
 namespace {
 
 using Errors = std::vector<std::string>;
+
+// A tracker type from outside the module, with a field of its own set by its asset.
+class EndpointTracker : public NoUserDataScriptableTracker {
+  public:
+    ETrackingEndpoint m_endPoint = ETrackingEndpoint::AMPLITUDE;
+
+    static constexpr auto JsonFields() {
+        return std::tuple{engine::JsonField("m_endPoint", &EndpointTracker::m_endPoint)};
+    }
+};
 
 TEST(SettingsTest, IsValidCollectsEveryErrorInOrder) {
     struct Case {
@@ -170,6 +182,25 @@ TEST_F(SettingsAssetTest, MissingAssetGivesNoneSilentlyAndBrokenOnesNameTheirFau
         ASSERT_EQ(errors.size(), 1u) << c.settings;
         EXPECT_NE(errors[0].find(c.expectedInError), std::string::npos) << errors[0];
     }
+}
+
+TEST_F(SettingsAssetTest, RegisteredTypesReadTheirOwnFieldsFromTheirAssets) {
+    EXPECT_TRUE(TrackerRegistry::Register<EndpointTracker>("EndpointTracker"));
+    EXPECT_FALSE(TrackerRegistry::Register<EndpointTracker>("EndpointTracker"));
+    EXPECT_FALSE(TrackerRegistry::Register<NoUserDataScriptableTracker>("AnalyticsModuleTracker"));
+
+    Write("Trackers/Game", R"({"type":"EndpointTracker","m_endPoint":1})");
+    std::string error;
+    auto tracker = TrackerRegistry::LoadAsset("Trackers/Game", error);
+    auto* game = dynamic_cast<EndpointTracker*>(tracker.get());
+    ASSERT_NE(game, nullptr) << error;
+    EXPECT_EQ(game->m_endPoint, ETrackingEndpoint::APPSFLYER);
+    EXPECT_EQ(game->name(), "Game");
+
+    Write("Trackers/Broken", R"({"type":"EndpointTracker","m_endPoint":"APPSFLYER"})");
+    EXPECT_EQ(TrackerRegistry::LoadAsset("Trackers/Broken", error), nullptr);
+    EXPECT_NE(error.find("Broken.json: member 'm_endPoint': expected integer"), std::string::npos)
+        << error;
 }
 
 }  // namespace
