@@ -1,13 +1,21 @@
 #include "sdk/call_log.h"
 
+#include <atomic>
 #include <utility>
 
 namespace sdk {
 
+namespace {
+
+std::atomic<std::uint64_t> nextSequence{1};
+
+}  // namespace
+
 void CallLog::Add(std::string_view operation, std::vector<RecordedArgument> arguments) {
     ++received_;
     if (!discarding_) {
-        calls_.push_back({std::string(operation), std::move(arguments)});
+        calls_.push_back({std::string(operation), std::move(arguments),
+                          nextSequence.fetch_add(1, std::memory_order_relaxed)});
     }
 }
 

@@ -15,11 +15,12 @@ namespace sdk {
 using RecordedArgument = std::variant<std::monostate, std::string, std::int64_t, double, bool,
                                       Properties, TextProperties, FlagProperties>;
 
-/// One call made on an outside client, with copies of its arguments.
+/// One call made on an outside client, with copies of its arguments. `sequence` rises with
+/// every call recorded in the process, so calls on different clients can be put in order.
 struct RecordedCall {
     std::string operation;
     std::vector<RecordedArgument> arguments;
-    bool operator==(const RecordedCall&) const = default;
+    std::uint64_t sequence = 0;
 };
 
 /// The calls a recording client received, in order. When discarding, calls are only counted

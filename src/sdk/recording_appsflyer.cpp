@@ -30,8 +30,9 @@ void RecordingAppsFlyer::sendEvent(const std::string& eventName,
 bool RecordingAppsFlyer::Deliver(void (ConversionDataListener::*operation)(const std::string&),
                                  const std::string& text) {
     engine::SceneObject* object = callbackObject_.Get();
-    ConversionDataListener* listener =
-        object == nullptr ? nullptr : object->GetComponent<ConversionDataListener>();
+    ConversionDataListener* listener = object == nullptr || object->IsDestroyPending()
+                                           ? nullptr
+                                           : object->GetComponent<ConversionDataListener>();
     if (listener == nullptr) {
         return false;
     }

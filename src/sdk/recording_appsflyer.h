@@ -23,7 +23,8 @@ class RecordingAppsFlyer : public AppsFlyerClient {
     void SetAppsFlyerId(std::string id) { appsFlyerId_ = std::move(id); }
 
     /// Hands a result to the listener component on the registered object. Returns false when
-    /// there is none: initSDK was not called, or the object or its listener is gone.
+    /// there is none: initSDK was not called, or the object (also one being destroyed) or its
+    /// listener is gone.
     bool DeliverConversionDataSuccess(const std::string& conversionData);
     bool DeliverConversionDataFail(const std::string& error);
     bool DeliverAppOpenAttribution(const std::string& attributionData);

@@ -1,0 +1,148 @@
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "analytics/track_event_cache_data_queue.h"
+#include "engine/log/log.h"
+#include "engine/store/stored_settings.h"
+#include "engine/store/temp_dir.h"
+
+extern char** environ;
+
+namespace vantrel::analytics {
+namespace {
+
+// The tracking program, with its stdout read back line by line.
+class TrackingChild {
+  public:
+    TrackingChild(const std::filesystem::path& dir, int run) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) {
+            throw std::runtime_error("pipe2 failed");
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        const std::string program = BIMBOP_ANALYTICS_QUEUE_KILL_CHILD;
+        const std::string dirArg = dir.string();
+        const std::string runArg = std::to_string(run);
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(dirArg.c_str()),
+                        const_cast<char*>(runArg.c_str()), nullptr};
+        const int error = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        output_ = fdopen(fds[0], "r");
+        if (error != 0) {
+            throw std::runtime_error("cannot start " + program);
+        }
+    }
+    ~TrackingChild() {
+        if (!waited_) {
+            Kill();
+            Wait();
+        }
+        std::fclose(output_);
+    }
+    TrackingChild(const TrackingChild&) = delete;
+    TrackingChild& operator=(const TrackingChild&) = delete;
+
+    /// The next line without its newline, or nothing at end of output.
+    std::optional<std::string> ReadLine() {
+        char buffer[256];
+        if (std::fgets(buffer, sizeof buffer, output_) == nullptr) {
+            return std::nullopt;
+        }
+        std::string line = buffer;
+        if (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+        }
+        return line;
+    }
+    void Kill() { ::kill(pid_, SIGKILL); }
+    int Wait() {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        waited_ = true;
+        return status;
+    }
+
+  private:
+    pid_t pid_ = -1;
+    std::FILE* output_ = nullptr;
+    bool waited_ = false;
+};
+
+// The ids of the tracked test events in the stored queue, read as the next launch reads it.
+std::set<std::string> StoredEventIds(const engine::StoredSettings& store, std::size_t& count) {
+    engine::LogCapture capture;
+    TrackEventCacheDataQueue queue = TrackEventCacheDataQueue::Load(store);
+    EXPECT_THAT(capture.Lines(engine::LogLevel::Error), ::testing::IsEmpty());
+    count = queue.Count();
+    std::set<std::string> ids;
+    EventData data;
+    while (queue.Count() > 0) {
+        const TrackEventCacheData& record = queue.Dequeue();
+        record.ReadEventData(data);
+        if (const EventValue* id = data.Find("id")) {
+            ids.insert(*id->As<std::string>());
+        }
+    }
+    return ids;
+}
+
+TEST(QueueKillTest, EveryReturnedTrackEventSurvivesAKillAtAnyMoment) {
+    constexpr int kRounds = 60;
+    // Beyond this many pending events the queue is started afresh, keeping each write small.
+    constexpr std::size_t kQueueLimit = 400;
+    engine::testing::TempDir dir;
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
+    std::set<std::string> returned;
+    std::size_t checkedEvents = 0;
+
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        {
+            TrackingChild child(dir.Path(), round);
+            ASSERT_EQ(child.ReadLine(), "ready") << "the tracking program did not come up";
+            std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
+            child.Kill();
+            const int status = child.Wait();
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                << "the tracking program ended on its own, status " << status;
+            while (const std::optional<std::string> line = child.ReadLine()) {
+                returned.insert(*line);
+            }
+        }
+        auto store = engine::StoredSettings::Open(dir.Path());
+        std::size_t pending = 0;
+        const std::set<std::string> stored = StoredEventIds(*store, pending);
+        for (const std::string& id : returned) {
+            ASSERT_TRUE(stored.contains(id)) << "event " << id << " returned but is not stored";
+        }
+        checkedEvents += returned.size();
+        if (pending > kQueueLimit) {
+            store->DeleteKey(TrackEventCacheDataQueue::EVENTS_TO_TRACK_KEY);
+            store->Flush();
+            returned.clear();
+        }
+    }
+    EXPECT_GT(checkedEvents, 0u) << "no kill landed after a tracked event, so none was tested";
+}
+
+}  // namespace
+}  // namespace vantrel::analytics
