@@ -79,7 +79,6 @@ class GameManager : public engine::Component {
   protected:
     /// Registers the instance and shows the stored level on the label.
     void Awake() override;
-    void OnDestroy() override;
 
   private:
     engine::Routine LevelEndAnim();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace sdk {
@@ -9,7 +10,7 @@ namespace sdk {
 enum class ShowResult : int { Failed = 0, Skipped = 1, Finished = 2 };
 
 /// "Failed", "Skipped" or "Finished"; a value outside the enumeration gives its number.
-std::string_view ShowResultName(ShowResult result);
+std::string ShowResultName(ShowResult result);
 
 /// The options of one show request.
 struct ShowOptions {

@@ -1,0 +1,224 @@
+#include "game/game_manager.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/operations.h"
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+#include "engine/store/stored_settings.h"
+#include "game/hint_reference_object.h"
+
+namespace bimbop {
+
+engine::Handle<GameManager> GameManager::instance;
+
+namespace {
+
+constexpr std::string_view kLabelPrefix = "Level No.";
+
+}  // namespace
+
+void GameManager::RegisterOperations() {
+    engine::OperationRegistry& operations = engine::OperationRegistry::Instance();
+    operations.Register("GameStart", &GameManager::GameStart);
+    operations.Register("LevelCompleted", &GameManager::LevelCompleted);
+    operations.Register("BackToMainPage", &GameManager::BackToMainPage);
+    operations.Register("WatchAdHint", &GameManager::WatchAdHint);
+    operations.Register("HintLevel", &GameManager::HintLevel);
+    operations.Register("CloseHint", &GameManager::CloseHint);
+}
+
+void GameManager::Awake() {
+    instance = engine::MakeHandle(this);
+    const int index = CurrentLevelIndex();
+    engine::Log::Info(std::to_string(index + 1));
+    ShowLevelLabel(index);
+}
+
+void GameManager::GameStart() {
+    const int index = CurrentLevelIndex();
+    if (engine::SceneObject* level = LevelObject(index, "GameStart cannot start it")) {
+        level->SetActive(true);
+    }
+    hintuse = "false";
+    levelEnding_ = false;
+    if (TrackerData* tracker = Tracker("Game_Level_Started")) {
+        tracker->GeneralEvent("Game_Level_Started", std::to_string(index + 1), "levelstarted");
+    }
+    levelTime = GetWorld().GetClock().LocalNow();
+    levelStartRealSeconds_ = GetWorld().Time().realtimeSinceStartup;
+}
+
+void GameManager::LevelCompleted() {
+    if (levelEnding_) {
+        engine::Log::Info("GameManager on '" + Object().Path() +
+                          "': LevelCompleted ignored: this level has already been completed");
+        return;
+    }
+    if (StartRoutine(LevelEndAnim()) != 0) {
+        levelEnding_ = true;
+    }
+}
+
+engine::Routine GameManager::LevelEndAnim() {
+    co_await engine::Wait{LEVEL_END_DELAY_SECONDS};
+    if (engine::SceneObject* panel = GameWinPanel.Get()) {
+        panel->SetActive(true);
+    } else {
+        ReportError("GameWinPanel is not set; the win panel is not shown");
+    }
+    const int completed = CurrentLevelIndex();
+    if (engine::SceneObject* level = LevelObject(completed, "the level end cannot hide it")) {
+        level->SetActive(false);
+    }
+    engine::StoredSettings& store = GetWorld().Store();
+    store.SetInt(LEVEL_KEY, store.GetInt(LEVEL_KEY, 0) + 1);
+    if (static_cast<std::size_t>(store.GetInt(LEVEL_KEY, 0)) >= levels.size()) {
+        store.SetInt(LEVEL_KEY, 0);
+    }
+    const int next = store.GetInt(LEVEL_KEY, 0);
+    ShowLevelLabel(next);
+    engine::Log::Info(std::to_string(next));
+    // Whole seconds of play on the monotonic clock; never negative.
+    const double played = GetWorld().Time().realtimeSinceStartup - levelStartRealSeconds_;
+    const long long playedSeconds = played > 0 ? static_cast<long long>(std::floor(played)) : 0;
+    if (TrackerData* tracker = Tracker("Game_Level_Completed")) {
+        tracker->GameLevelCompleted(hintuse, std::to_string(completed + 1),
+                                    std::to_string(playedSeconds));
+    }
+}
+
+void GameManager::WatchAdHint() {
+    if (advertising_ == nullptr) {
+        ReportError("no advertising SDK was given; the hint advert is not requested");
+        return;
+    }
+    if (!advertising_->IsReady(HINT_PLACEMENT)) {
+        return;
+    }
+    sdk::ShowOptions options;
+    options.resultCallback = [self = engine::MakeHandle(this)](sdk::ShowResult result) {
+        if (GameManager* manager = self.Get()) {
+            manager->OnAdShowResult(result);
+        }
+    };
+    advertising_->Show(HINT_PLACEMENT, std::move(options));
+}
+
+void GameManager::OnAdShowResult(sdk::ShowResult result) {
+    switch (result) {
+        case sdk::ShowResult::Failed:
+            engine::Log::Info("Ad failed");
+            return;
+        case sdk::ShowResult::Skipped:
+            engine::Log::Info("Ad Skipped");
+            return;
+        case sdk::ShowResult::Finished:
+            engine::Log::Info("Ad Finished. Rewarding player...");
+            HintLevel();
+            return;
+    }
+}
+
+void GameManager::HintLevel() {
+    if (engine::SceneObject* hint = LevelHintObject(CurrentLevelIndex(), "HintLevel")) {
+        hint->SetActive(true);
+    }
+    if (engine::SceneObject* panel = hintObject.Get()) {
+        panel->SetActive(true);
+    } else {
+        ReportError("hintObject is not set; HintLevel cannot show the hint panel");
+    }
+    hintuse = "true";
+    if (TrackerData* tracker = Tracker("Ads_Watched")) {
+        tracker->GeneralEvent("Ads_Watched", "rewarded", "type");
+    }
+}
+
+void GameManager::CloseHint() {
+    if (engine::SceneObject* hint = LevelHintObject(CurrentLevelIndex(), "CloseHint")) {
+        hint->SetActive(false);
+    }
+    if (engine::SceneObject* panel = hintObject.Get()) {
+        panel->SetActive(false);
+    } else {
+        ReportError("hintObject is not set; CloseHint cannot hide the hint panel");
+    }
+}
+
+int GameManager::CurrentLevelIndex() {
+    engine::StoredSettings& store = GetWorld().Store();
+    const int stored = store.GetInt(LEVEL_KEY, 0);
+    if (stored == 0 || (stored > 0 && static_cast<std::size_t>(stored) < levels.size())) {
+        return stored;
+    }
+    engine::Log::Warning("GameManager on '" + Object().Path() + "': stored \"" +
+                         std::string(LEVEL_KEY) + "\" " + std::to_string(stored) +
+                         " is outside the " + std::to_string(levels.size()) +
+                         " levels; it is reset to 0");
+    store.SetInt(LEVEL_KEY, 0);
+    return 0;
+}
+
+engine::SceneObject* GameManager::LevelObject(int index, std::string_view step) const {
+    if (static_cast<std::size_t>(index) >= levels.size()) {
+        ReportError("levels has no entry " + std::to_string(index) + "; " + std::string(step));
+        return nullptr;
+    }
+    engine::SceneObject* level = levels[static_cast<std::size_t>(index)].Get();
+    if (level == nullptr) {
+        ReportError("levels[" + std::to_string(index) + "] is not set or was destroyed; " +
+                    std::string(step));
+    }
+    return level;
+}
+
+engine::SceneObject* GameManager::LevelHintObject(int index, std::string_view step) const {
+    engine::SceneObject* level = LevelObject(index, std::string(step) + " cannot find its hint");
+    if (level == nullptr) {
+        return nullptr;
+    }
+    const auto* reference = level->GetComponent<HintReferNceObject>();
+    if (reference == nullptr) {
+        ReportError("level object '" + level->Path() + "' has no " +
+                    std::string(HintReferNceObject::kTypeName) + "; " + std::string(step) +
+                    " skips the level's hint");
+        return nullptr;
+    }
+    engine::SceneObject* hint = reference->hintObject.Get();
+    if (hint == nullptr) {
+        ReportError(std::string(HintReferNceObject::kTypeName) + " on '" + level->Path() +
+                    "' has no hintObject; " + std::string(step) + " skips the level's hint");
+    }
+    return hint;
+}
+
+TrackerData* GameManager::Tracker(std::string_view eventName) const {
+    if (myGameTracker.ResourcePath().empty()) {
+        ReportError("myGameTracker is not set; \"" + std::string(eventName) + "\" is not sent");
+        return nullptr;
+    }
+    TrackerData* tracker = myGameTracker.Get();
+    if (tracker == nullptr) {
+        ReportError("the game tracker '" + myGameTracker.ResourcePath() +
+                    "' is not bound by the analytics module (is the module started and the "
+                    "tracker listed in the analytics settings?); \"" +
+                    std::string(eventName) + "\" is not sent");
+    }
+    return tracker;
+}
+
+void GameManager::ShowLevelLabel(int index) {
+    if (engine::Text* label = levelText.Get()) {
+        label->SetText(std::string(kLabelPrefix) + std::to_string(index + 1));
+    } else {
+        ReportError("levelText is not set; the level label is not updated");
+    }
+}
+
+void GameManager::ReportError(std::string_view what) const {
+    engine::Log::Error("GameManager on '" + Object().Path() + "': " + std::string(what));
+}
+
+}  // namespace bimbop

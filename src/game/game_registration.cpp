@@ -1,0 +1,64 @@
+#include "game/game_registration.h"
+
+#include <string>
+
+#include "analytics/tracker_registry.h"
+#include "engine/scene/component_registry.h"
+#include "game/amplitude_initilization.h"
+#include "game/game_manager.h"
+#include "game/hint_reference_object.h"
+#include "game/tracker_data.h"
+
+namespace bimbop {
+
+namespace {
+
+// A tracker asset named by its resources path. Scenes load before the analytics module binds
+// its trackers, so the field checks the asset and the reference finds the module's tracker
+// when used.
+std::string ReadTrackerReference(GameManager& manager, const nlohmann::json& value,
+                                 const engine::FieldContext& /*context*/) {
+    if (value.is_null()) {
+        manager.myGameTracker = GameTrackerReference();
+        return "";
+    }
+    if (!value.is_string()) {
+        return engine::scene_detail::Expected("a tracker asset's resources path", value);
+    }
+    const std::string path = value.get<std::string>();
+    std::string error;
+    const auto tracker = vantrel::analytics::TrackerRegistry::LoadAsset(path, error);
+    if (!tracker) {
+        return error;
+    }
+    if (dynamic_cast<const TrackerData*>(tracker.get()) == nullptr) {
+        return "tracker asset '" + path + "' is not a " + std::string(TrackerData::TYPE_NAME);
+    }
+    manager.myGameTracker = GameTrackerReference(path);
+    return "";
+}
+
+}  // namespace
+
+void RegisterGameComponents(const GameServices& services) {
+    TrackerData::RegisterTrackerType();
+    GameManager::RegisterOperations();
+
+    engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
+    sdk::AdvertisingSdk& advertising = services.advertising;
+    registry
+        .Register<GameManager>([&advertising](engine::SceneObject& object) {
+            return object.AddComponent<GameManager>(advertising);
+        })
+        .Field("GameWinPanel", &GameManager::GameWinPanel)
+        .Field("hintObject", &GameManager::hintObject)
+        .Field("levels", &GameManager::levels)
+        .Field("levelText", &GameManager::levelText)
+        .Custom("myGameTracker", ReadTrackerReference);
+    registry.Register<HintReferNceObject>().Field("hintObject", &HintReferNceObject::hintObject);
+    registry.Register<AmplitudeInitilization>([services](engine::SceneObject& object) {
+        return object.AddComponent<AmplitudeInitilization>(services);
+    });
+}
+
+}  // namespace bimbop
