@@ -1,6 +1,7 @@
 #include "analytics/analytics_module_tracker.h"
 
 #include <chrono>
+#include <stdexcept>
 
 #include "analytics/analytics_events.h"
 #include "analytics/stored_date_time.h"
@@ -21,7 +22,12 @@ std::int32_t Wrap32(std::int64_t value) {
 }  // namespace
 
 engine::World& AnalyticsModuleTracker::World() {
-    return *userData().BoundWorld();
+    AnalyticsModule* module = analyticsModule();
+    if (module == nullptr) {
+        throw std::logic_error("tracker '" + name() +
+                               "': session counting needs the analytics module to bind it first");
+    }
+    return module->GetWorld();
 }
 
 void AnalyticsModuleTracker::OnSessionStart(bool isInterruption) {

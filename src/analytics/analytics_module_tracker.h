@@ -24,6 +24,7 @@ class AnalyticsModuleTracker : public AScriptableTrackerT<AnalyticsUserData> {
 
     /// Counts a session start (the module has just opened the session) and sends
     /// "LAUNCH_FIRST_TIME" for a new user, then "LAUNCH_SESSION_STARTED"; saves the record.
+    /// The tracker must be bound, as for every operation below that reads the clock.
     void OnSessionStart(bool isInterruption);
     /// Sends "LAUNCH_SESSION_COMPLETED" while the session is still open.
     void OnSessionEnded(bool isInterruption);
@@ -42,6 +43,7 @@ class AnalyticsModuleTracker : public AScriptableTrackerT<AnalyticsUserData> {
     void Initialize() override {}
 
   private:
+    /// The bound module's world, whose clock the counters read; throws before binding.
     engine::World& World();
 
     bool m_hasSession = false;
