@@ -1,0 +1,86 @@
+#include "puzzles/anim_answer.h"
+
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+#include "engine/tween/easing.h"
+#include "engine/tween/fluent_tweens.h"
+#include "engine/tween/table_tweens.h"
+
+namespace bimbop {
+
+namespace {
+
+constexpr float kPunchSeconds = 0.25f;
+constexpr engine::Vector3 kScalePunch{0.4f, 0.4f, 0};
+constexpr int kVibrato = 10;
+constexpr float kElasticity = 1;
+
+}  // namespace
+
+engine::Handle<AnimAnswer> AnimAnswer::instance;
+
+void AnimAnswer::Awake() {
+    instance = engine::MakeHandle(this);
+}
+
+void AnimAnswer::TickAnim(engine::Transform& pos, bool isRoate, bool isScale) {
+    PopUp(Tick, "Tick", pos, isRoate, isScale);
+}
+
+void AnimAnswer::WrongAnim(engine::Transform& pos, bool isRoate, bool isScale) {
+    PopUp(Cross, "Cross", pos, isRoate, isScale);
+}
+
+engine::Routine AnimAnswer::TickAnim1(engine::Transform& pos, bool isRoate, bool isScale) {
+    // The reference would dangle if the object went during the wait; a handle notices.
+    const engine::Handle<engine::SceneObject> target = pos.Object().GetHandle();
+    co_await engine::Wait{1.0};
+    if (target) {
+        TickAnim(target->GetTransform(), isRoate, isScale);
+    }
+}
+
+void AnimAnswer::ScaleAnim(engine::Transform& pos) {
+    engine::PunchScale(pos, kScalePunch, kPunchSeconds, kVibrato, kElasticity);
+}
+
+void AnimAnswer::ScaleAnimObject(engine::SceneObject* pos) {
+    if (pos == nullptr) {
+        engine::Log::Error("AnimAnswer.ScaleAnim on '" + Object().Path() +
+                           "': no object to scale was given");
+        return;
+    }
+    ScaleAnim(pos->GetTransform());
+}
+
+void AnimAnswer::PopUp(const engine::Handle<engine::SceneObject>& mark, const char* markField,
+                       engine::Transform& pos, bool isRoate, bool isScale) {
+    engine::SceneObject* shown = mark.Get();
+    if (shown == nullptr) {
+        engine::Log::Error("AnimAnswer on '" + Object().Path() + "': field '" + markField +
+                           "' names no object; no mark is shown at '" + pos.Object().Path() + "'");
+    } else {
+        engine::Transform& markTransform = shown->GetTransform();
+        markTransform.SetLocalScale({0, 0, 1});
+        markTransform.SetPosition(pos.Position());
+        engine::ScaleTo(*shown, {{"x", 2.0},
+                                 {"y", 2.0},
+                                 {"time", static_cast<double>(kPunchSeconds)},
+                                 {"easetype", engine::Ease::InOutBounce}});
+    }
+    if (isRoate) {
+        const int degrees = GetWorld().GetRandom().Range(-10, 10);
+        engine::PunchRotation(pos, {0, 0, static_cast<float>(degrees)}, kPunchSeconds, kVibrato,
+                              kElasticity);
+    }
+    if (isScale) {
+        ScaleAnim(pos);
+    }
+    if (shown != nullptr) {
+        shown->SetActive(true);
+    }
+}
+
+}  // namespace bimbop

@@ -1,0 +1,27 @@
+#include "puzzles/testawien.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+#include "engine/physics/collider_2d.h"
+#include "engine/physics/physics_2d.h"
+#include "puzzles/utility.h"
+
+namespace bimbop {
+
+void testawien::DragObject() {
+    const engine::Vector2 pointer = Utility::getPositionVector2(GetWorld());
+    engine::Transform& follower = GetTransform();
+    follower.SetPosition({pointer.x, pointer.y, follower.Position().z});
+    const engine::Physics2D* physics = GetWorld().FindSystem<engine::Physics2D>();
+    if (physics == nullptr) {
+        engine::Log::Error("testawien.DragObject on '" + Object().Path() +
+                           "': the world has no 2D physics; nothing is cast");
+        return;
+    }
+    if (const auto hit = physics->Raycast(follower.Position().XY(), pointer)) {
+        engine::Log::Info(hit->collider->Object().Name());
+    }
+}
+
+}  // namespace bimbop
