@@ -98,6 +98,9 @@ struct ChoiceFlags {
     bool rotates;
     bool scales;
 };
+void PrintTo(const ChoiceFlags& c, std::ostream* out) {
+    *out << c.fields;
+}
 
 class ChoiceFlagsTest : public CheckerTest, public ::testing::WithParamInterface<ChoiceFlags> {};
 
@@ -171,6 +174,14 @@ struct DisplayedCase {
     const char* text;
     Verdict verdict;
 };
+// The text with its white space spelt out, so that it reads in a test name.
+void PrintTo(const DisplayedCase& c, std::ostream* out) {
+    *out << '"';
+    for (const char* p = c.text; *p != '\0'; ++p) {
+        *out << (*p == '\t' ? "\\t" : *p == '\n' ? "\\n" : std::string(1, *p));
+    }
+    *out << '"';
+}
 
 class CountCheckTest : public CheckerTest, public ::testing::WithParamInterface<DisplayedCase> {};
 

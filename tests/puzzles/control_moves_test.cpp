@@ -70,6 +70,9 @@ struct WallCase {
     engine::Vector2 direction;
     int downLines;
 };
+void PrintTo(const WallCase& c, std::ostream* out) {
+    *out << "direction (" << c.direction.x << ", " << c.direction.y << ")";
+}
 
 class WallTest : public SteeringTest, public ::testing::WithParamInterface<WallCase> {};
 

@@ -64,6 +64,9 @@ struct BoundsCase {
     engine::Vector2 pointer;
     engine::Vector2 piece;
 };
+void PrintTo(const BoundsCase& c, std::ostream* out) {
+    *out << "pointer (" << c.pointer.x << ", " << c.pointer.y << ")";
+}
 
 class DragBoundsTest : public DragTest, public ::testing::WithParamInterface<BoundsCase> {};
 
@@ -145,6 +148,9 @@ struct DropCase {
     engine::Vector2 piece;
     float scale;
 };
+void PrintTo(const DropCase& c, std::ostream* out) {
+    *out << "ends at (" << c.piece.x << ", " << c.piece.y << ") scaled " << c.scale;
+}
 
 class DropTest : public DragTest, public ::testing::WithParamInterface<DropCase> {};
 
@@ -217,6 +223,9 @@ struct DirectionCase {
     float hotSpotY;  // the target spans y 1.75 .. 2.25
     bool hits;
 };
+void PrintTo(const DirectionCase& c, std::ostream* out) {
+    *out << "ypos " << c.ypos << " from y " << c.hotSpotY;
+}
 
 class DirectionalDropTest : public DragTest, public ::testing::WithParamInterface<DirectionCase> {};
 
