@@ -1,0 +1,15 @@
+#pragma once
+
+#include "engine/core/component.h"
+
+namespace bimbop {
+
+/// A component a scene may bind a control to; it moves nothing.
+class MoveObject : public engine::Component {
+    ENGINE_COMPONENT("MoveObject")
+  public:
+    /// Has no effect.
+    void MoveLeft() {}
+};
+
+}  // namespace bimbop

@@ -1,0 +1,62 @@
+#include "puzzles/tween_move_helper.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/tween/table_tweens.h"
+
+namespace bimbop {
+
+bool TweenMoveHelper::playTweenForOnce = true;
+
+void TweenMoveHelper::PlayTween() {
+    StartVariant({
+        {"x", EndPoint.x},
+        {"y", EndPoint.y},
+        {"time", time},
+        {"islocal", islocal},
+        {"easetype", EaseType},
+        {"delay", delay},
+        {"looptype", loopType},
+    });
+}
+
+engine::Routine TweenMoveHelper::PlayTweenForOnce() {
+    StartVariant({
+        {"x", EndPoint.x},
+        {"y", EndPoint.y},
+        {"time", time},
+        {"islocal", islocal},
+        {"easetype", EaseType},
+        {"delay", delay},
+    });
+    co_await engine::Wait(time);
+    // The second table carries the world position even when "islocal" is set.
+    const engine::Vector3 reached = GetTransform().Position();
+    StartVariant({
+        {"x", reached.x},
+        {"y", reached.y},
+        {"islocal", islocal},
+        {"time", time},
+        {"easetype", EaseType},
+        {"delay", delay},
+    });
+}
+
+void TweenMoveHelper::Start() {
+    if (!playOnce) {
+        PlayTween();
+    }
+}
+
+void TweenMoveHelper::Update() {
+    if (playTweenForOnce) {
+        StartRoutine(PlayTweenForOnce());
+        playTweenForOnce = false;
+    }
+}
+
+engine::Tween TweenMoveHelper::StartVariant(const engine::TweenTable& table) {
+    return toTransform == ToTransform::MoveFrom ? engine::MoveFrom(Object(), table)
+                                                : engine::MoveTo(Object(), table);
+}
+
+}  // namespace bimbop

@@ -1,0 +1,24 @@
+#include "puzzles/tween_rotate_helper.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/tween/table_tweens.h"
+
+namespace bimbop {
+
+void TweenRotateHelper::Start() {
+    PlayTween();
+}
+
+void TweenRotateHelper::PlayTween() {
+    const engine::TweenTable table{
+        {"x", EndingRotation.x}, {"y", EndingRotation.y}, {"z", EndingRotation.z}, {"time", time},
+        {"easetype", EaseType},  {"delay", delay},        {"looptype", loopType},
+    };
+    if (toTransform == ToTransform::RotateFrom) {
+        engine::RotateFrom(Object(), table);
+    } else {
+        engine::RotateTo(Object(), table);
+    }
+}
+
+}  // namespace bimbop
