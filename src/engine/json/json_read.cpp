@@ -34,9 +34,11 @@ std::string Describe(const nlohmann::json& found) {
 
 std::optional<nlohmann::json> ParseObject(std::string_view text, std::string& error) {
     nlohmann::json document;
+    // Every library error means unreadable text: besides syntax errors, a number beyond the
+    // range of a double is reported as out_of_range.
     try {
         document = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& failure) {
+    } catch (const nlohmann::json::exception& failure) {
         error = std::string("unreadable JSON: ") + failure.what();
         return std::nullopt;
     }

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <ranges>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -49,8 +48,9 @@ SceneObject* TopmostUnder(Transform& transform, Vector2 local) {
     if (!object.ActiveInHierarchy()) {
         return nullptr;
     }
-    for (Transform* child : std::views::reverse(transform.Children())) {
-        if (SceneObject* hit = TopmostUnder(*child, IntoLocal(*child, local))) {
+    const std::vector<Transform*>& children = transform.Children();
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        if (SceneObject* hit = TopmostUnder(**child, IntoLocal(**child, local))) {
             return hit;
         }
     }
@@ -73,8 +73,8 @@ std::vector<Canvas*> RefreshCanvases(const World& world, const Camera& camera) {
 }
 
 SceneObject* RaycastUi(const std::vector<Canvas*>& canvases, Vector2 world) {
-    for (Canvas* canvas : std::views::reverse(canvases)) {
-        Transform& transform = canvas->GetTransform();
+    for (auto each = canvases.rbegin(); each != canvases.rend(); ++each) {
+        Transform& transform = (*each)->GetTransform();
         const Vector2 local = transform.InverseTransformPoint(ToVector3(world)).XY();
         if (SceneObject* hit = TopmostUnder(transform, local)) {
             return hit;

@@ -188,8 +188,8 @@ TEST(JsonRecordTest, FailuresAreValuesNamingTheMember) {
 }
 
 TEST(JsonRecordTest, UnreadableTextIsAFailureValue) {
-    for (const std::string text :
-         {"", "not json", R"({"title":"a")", "{\"title\":\"\xFF\"}", R"({"title":"a"} trailing)"}) {
+    for (const std::string text : {"", "not json", R"({"title":"a")", "{\"title\":\"\xFF\"}",
+                                   R"({"title":"a"} trailing)", R"({"count":2e423})"}) {
         const auto result = FromJson<Sample>(text);
         EXPECT_FALSE(result.ok()) << text;
         EXPECT_EQ(result.error().rfind("unreadable JSON: ", 0), 0u) << result.error();
