@@ -4,9 +4,13 @@
 #include "engine/core/handle.h"
 #include "engine/ui/image.h"
 
+namespace engine {
+class ComponentRegistry;
+}
+
 namespace bimbop {
 
-void RegisterScenePuzzleAndHelperComponents();
+void RegisterScenePuzzleAndHelperComponents(engine::ComponentRegistry& components);
 
 /// Solves a colour-mixing level. Sits on a colour blob with a UI image and a 2D trigger
 /// collider; when MixColor runs while another collider overlaps the blob, both blobs fade out
@@ -28,7 +32,7 @@ class ColorMix : public engine::Component {
     void OnTriggerExit2D(engine::Collider2D& other) override;
 
   private:
-    friend void RegisterScenePuzzleAndHelperComponents();
+    friend void RegisterScenePuzzleAndHelperComponents(engine::ComponentRegistry& components);
     /// Reached by the delayed call that MixColor schedules.
     void LevelEnd();
 };

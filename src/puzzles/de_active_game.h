@@ -2,9 +2,13 @@
 
 #include "engine/core/component.h"
 
+namespace engine {
+class ComponentRegistry;
+}
+
 namespace bimbop {
 
-void RegisterScenePuzzleAndHelperComponents();
+void RegisterScenePuzzleAndHelperComponents(engine::ComponentRegistry& components);
 
 /// Hides its own object `_delay` seconds after every activation.
 class DeActiveGame : public engine::Component {
@@ -17,7 +21,7 @@ class DeActiveGame : public engine::Component {
     void OnEnable() override;
 
   private:
-    friend void RegisterScenePuzzleAndHelperComponents();
+    friend void RegisterScenePuzzleAndHelperComponents(engine::ComponentRegistry& components);
     /// Reached by the delayed call that enabling schedules.
     void DeActive();
 };

@@ -96,8 +96,7 @@ void RegisterTweenHelpers(engine::ComponentRegistry& components,
 
 }  // namespace
 
-void RegisterScenePuzzleAndHelperComponents() {
-    engine::ComponentRegistry& components = engine::ComponentRegistry::Instance();
+void RegisterScenePuzzleAndHelperComponents(engine::ComponentRegistry& components) {
     engine::OperationRegistry& operations = engine::OperationRegistry::Instance();
     RegisterEnumNames();
     RegisterScenePuzzles(components, operations);

@@ -2,9 +2,13 @@
 
 #include "engine/core/component.h"
 
+namespace engine {
+class ComponentRegistry;
+}
+
 namespace bimbop {
 
-void RegisterScenePuzzleAndHelperComponents();
+void RegisterScenePuzzleAndHelperComponents(engine::ComponentRegistry& components);
 
 /// Freezes the particle effect of its object (and the effects below it) `delay` seconds after
 /// every activation; nothing resumes it.
@@ -18,7 +22,7 @@ class TestParticles : public engine::Component {
     void OnEnable() override;
 
   private:
-    friend void RegisterScenePuzzleAndHelperComponents();
+    friend void RegisterScenePuzzleAndHelperComponents(engine::ComponentRegistry& components);
     /// Reached by the delayed call that enabling schedules.
     void DD();
 };

@@ -20,7 +20,7 @@ namespace bimbop::testing {
 class SceneHelpersTest : public ::testing::Test {
   protected:
     SceneHelpersTest() {
-        RegisterScenePuzzleAndHelperComponents();
+        RegisterScenePuzzleAndHelperComponents(engine::ComponentRegistry::Instance());
         world.AddSystem(&inputSystem);
     }
     // Objects go before the systems that their components reach.

@@ -62,7 +62,7 @@ class SceneRegistrationTest : public SceneHelpersTest {
         engine::RegisterUiComponents(registry);
         engine::RegisterPhysicsComponents(registry);
         engine::RegisterParticleComponents(registry);
-        RegisterScenePuzzleAndHelperComponents();
+        RegisterScenePuzzleAndHelperComponents(engine::ComponentRegistry::Instance());
     }
     template <typename T>
     T& At(const std::string& path) {
