@@ -9,6 +9,7 @@
 #include "engine/input/input_system.h"
 #include "engine/particles/particle_simulation.h"
 #include "engine/physics/physics_2d.h"
+#include "engine/scene/component_registry.h"
 #include "engine/time/clock.h"
 #include "engine/tween/tweens.h"
 #include "puzzles/register_scene_and_helpers.h"
