@@ -27,13 +27,13 @@ std::string PropertyText(const sdk::PropertyValue& value) {
 
 }  // namespace
 
-std::string GameSceneJson(const SceneSpec& spec) {
+std::string GameSceneJson(const SceneSetup& setup) {
     nlohmann::json levels = nlohmann::json::array();
     nlohmann::json levelPaths = nlohmann::json::array();
-    for (int i = 0; i < spec.levelCount; ++i) {
+    for (int i = 0; i < setup.levelCount; ++i) {
         const std::string name = "Level" + std::to_string(i + 1);
         nlohmann::json components = {{{"type", "SolvedPuzzle"}}};
-        if (spec.levelWithoutHint != i) {
+        if (setup.levelWithoutHint != i) {
             components.push_back(
                 {{"type", "HintReferNceObject"}, {"fields", {{"hintObject", "./Hint"}}}});
         }
@@ -44,7 +44,7 @@ std::string GameSceneJson(const SceneSpec& spec) {
         levelPaths.push_back("Levels/" + name);
     }
     nlohmann::json objects = nlohmann::json::array();
-    if (spec.bootstrap) {
+    if (setup.bootstrap) {
         objects.push_back(
             {{"name", "Bootstrap"}, {"components", {{{"type", "AmplitudeInitilization"}}}}});
     }
@@ -56,7 +56,7 @@ std::string GameSceneJson(const SceneSpec& spec) {
                             {"hintObject", "Canvas/HintPanel"},
                             {"levels", levelPaths},
                             {"levelText", {{"path", "Canvas/LevelLabel"}, {"type", "Text"}}},
-                            {"myGameTracker", nlohmann::json::parse(spec.tracker)}}}}}}});
+                            {"myGameTracker", nlohmann::json::parse(setup.tracker)}}}}}}});
     objects.push_back({{"name", "Levels"}, {"children", levels}});
     objects.push_back(
         {{"name", "Canvas"},
@@ -85,10 +85,10 @@ GameLaunch::GameLaunch(const std::filesystem::path& dataDir)
 // The world goes first: its components hold references to the clients and the store.
 GameLaunch::~GameLaunch() = default;
 
-void GameLaunch::Load(const SceneSpec& spec) {
+void GameLaunch::Load(const SceneSetup& setup) {
     engine::SceneLoadResult result;
     world_.LoadScene([&](engine::World& world) {
-        result = engine::SceneLoader::LoadFromString(world, GameSceneJson(spec), "game.json");
+        result = engine::SceneLoader::LoadFromString(world, GameSceneJson(setup), "game.json");
     });
     ASSERT_TRUE(result) << result.error;
 }

@@ -42,7 +42,7 @@ class SolvedPuzzle : public engine::Component {
 };
 
 /// What to put in the test scene.
-struct SceneSpec {
+struct SceneSetup {
     int levelCount = 5;
     bool bootstrap = true;
     /// The level (0-based) whose object lacks its HintReferNceObject, if any.
@@ -54,7 +54,7 @@ struct SceneSpec {
 /// The scene text: a bootstrap, the level manager, levels "Levels/Level<n>" (inactive, each
 /// with a hint child and a stand-in puzzle), and a canvas with the label, the win and hint
 /// panels and the start, hint and close controls bound to the level manager.
-std::string GameSceneJson(const SceneSpec& spec);
+std::string GameSceneJson(const SceneSetup& setup);
 
 /// One launch of the game: a world on a manual clock over a real store in a directory that may
 /// outlive it, recording clients, the game types registered, the log captured.
@@ -66,7 +66,7 @@ class GameLaunch {
     GameLaunch& operator=(const GameLaunch&) = delete;
 
     /// Loads the scene in place of the current one (between frames); fails the test on error.
-    void Load(const SceneSpec& spec = {});
+    void Load(const SceneSetup& setup = {});
     /// Delivers conversion data and runs frames until the held-back events have gone out.
     void ReleaseHeldEvents();
 
