@@ -104,6 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
             "MissingMembersKeepFreshValues", R"({"m_data":[{"eventName":"A"}]})", {"A"}, false},
         StoredTextCase{"Garbage", "not json at all", {}, true},
         StoredTextCase{"Truncated", kOneEvent.substr(0, kOneEvent.size() / 2), {}, true},
+        StoredTextCase{
+            "NumberBeyondRange", R"({"m_data":[{"eventName":"A","endPoint":1e999}]})", {}, true},
         StoredTextCase{"NotAnObject", R"([{"eventName":"A"}])", {}, true},
         StoredTextCase{"EventsNotAList", R"({"m_data":{"eventName":"A"}})", {}, true},
         StoredTextCase{"NameNotText", R"({"m_data":[{"eventName":5}]})", {}, true},

@@ -1,0 +1,44 @@
+// Stored pending-event text through the queue reader, as the module reads it at start-up: any
+// text either reads or is reported with a reason, and a queue that reads writes back a text
+// that reads again to the same queue; every record rebuilds its maps as the drain does.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "analytics/event_data.h"
+#include "analytics/track_event_cache_data_queue.h"
+#include "fuzz_world.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace vantrel::analytics;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+    std::string error;
+    std::optional<TrackEventCacheDataQueue> queue =
+        TrackEventCacheDataQueue::FromStoredText(text, error);
+    if (!queue) {
+        FUZZ_CHECK(!error.empty());
+        return 0;
+    }
+    std::string written;
+    queue->AppendStoredText(written);
+    std::optional<TrackEventCacheDataQueue> again =
+        TrackEventCacheDataQueue::FromStoredText(written, error);
+    FUZZ_CHECK(again.has_value());
+    std::string rewritten;
+    again->AppendStoredText(rewritten);
+    FUZZ_CHECK(rewritten == written);
+
+    EventData eventData;
+    EventData userData;
+    const std::size_t count = queue->Count();
+    for (std::size_t i = 0; i < count; ++i) {
+        const TrackEventCacheData& record = queue->Dequeue();
+        record.ReadEventData(eventData);
+        record.ReadUserData(userData);
+    }
+    FUZZ_CHECK(queue->Count() == 0);
+    return 0;
+}
