@@ -349,23 +349,20 @@ void World::RunDelayedCalls() {
 }
 
 void World::NotifyPause(bool paused) {
-    std::vector<Handle<Component>> components;
-    ForEachObject([&](SceneObject& object) {
-        for (const auto& component : object.components_) {
-            components.push_back(MakeHandle(component.get()));
-        }
-    });
-    for (const auto& handle : components) {
-        if (Component* component = handle.Get()) {
-            component->OnApplicationPause(paused);
-        }
-    }
+    ForEachComponent([paused](Component& component) { component.OnApplicationPause(paused); });
     for (ApplicationListener* listener : std::vector(listeners_)) {
         listener->OnApplicationPause(paused);
     }
 }
 
 void World::NotifyQuit() {
+    ForEachComponent([](Component& component) { component.OnApplicationQuit(); });
+    for (ApplicationListener* listener : std::vector(listeners_)) {
+        listener->OnApplicationQuit();
+    }
+}
+
+void World::ForEachComponent(const std::function<void(Component&)>& visit) {
     std::vector<Handle<Component>> components;
     ForEachObject([&](SceneObject& object) {
         for (const auto& component : object.components_) {
@@ -374,11 +371,8 @@ void World::NotifyQuit() {
     });
     for (const auto& handle : components) {
         if (Component* component = handle.Get()) {
-            component->OnApplicationQuit();
+            visit(*component);
         }
-    }
-    for (ApplicationListener* listener : std::vector(listeners_)) {
-        listener->OnApplicationQuit();
     }
 }
 

@@ -135,6 +135,9 @@ class World {
     void DestroyNow(SceneObject& object, bool lifecycle);
     void DestroyComponentNow(Component& component);
     void SweepDestroyed();
+    /// Visits every component of every live object in hierarchy order; those destroyed by an
+    /// earlier visit are skipped.
+    void ForEachComponent(const std::function<void(Component&)>& visit);
     void RunDelayedCalls();
     void RunStarts();
     void StepSystems(FramePhase phase);
