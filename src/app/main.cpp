@@ -2,11 +2,13 @@
 #include <string>
 
 #include "app/prefs_command.h"
+#include "app/script_command.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{std::string(BIMBOP_PRODUCT_NAME) + " - a brain-teaser puzzle game", "bimbop"};
     cli.set_version_flag("--version", std::string(BIMBOP_PRODUCT_NAME) + " " + BIMBOP_VERSION);
     int exitCode = 0;
+    app::AddScriptCommand(cli, exitCode);
     app::AddPrefsCommand(cli, exitCode);
     cli.require_subcommand(1);
     try {

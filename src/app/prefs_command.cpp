@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/stored_values.h"
 #include "engine/store/stored_settings.h"
 
 namespace app {
@@ -18,13 +19,6 @@ struct PrefsOptions {
     std::string value;
     int number = 0;
 };
-
-nlohmann::ordered_json ValueOf(const engine::StoredSettings& store, const std::string& key) {
-    if (store.TypeOf(key) == engine::StoredType::Int) {
-        return store.GetInt(key);
-    }
-    return store.GetString(key);
-}
 
 /// Opens the store, runs the action, flushes; errors go to stderr and exit code 1.
 void WithStore(const PrefsOptions& options, int& exitCode,
@@ -56,11 +50,7 @@ void AddPrefsCommand(CLI::App& cli, int& exitCode) {
     addDataDir(list);
     list->callback([options, &exitCode] {
         WithStore(*options, exitCode, [](engine::StoredSettings& store) {
-            nlohmann::ordered_json values = nlohmann::ordered_json::object();
-            for (const std::string& key : store.Keys()) {
-                values[key] = ValueOf(store, key);
-            }
-            std::cout << values.dump(2) << '\n';
+            std::cout << StoredValuesJson(store).dump(2) << '\n';
             return 0;
         });
     });
@@ -74,7 +64,7 @@ void AddPrefsCommand(CLI::App& cli, int& exitCode) {
                 std::cerr << "bimbop prefs get: no key '" << options->key << "'\n";
                 return 1;
             }
-            const auto value = ValueOf(store, options->key);
+            const auto value = StoredValueJson(store, options->key);
             std::cout << (value.is_string() ? value.get<std::string>() : value.dump()) << '\n';
             return 0;
         });

@@ -1,0 +1,47 @@
+#include "app/client_values.h"
+
+#include <variant>
+
+namespace app {
+
+nlohmann::ordered_json ValueJson(const sdk::PropertyValue& value) {
+    return std::visit(
+        [](const auto& held) -> nlohmann::ordered_json {
+            if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::monostate>) {
+                return nullptr;
+            } else {
+                return held;
+            }
+        },
+        value);
+}
+
+nlohmann::ordered_json PropertiesJson(const sdk::Properties& properties) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const sdk::Property& property : properties) {
+        object[property.key] = ValueJson(property.value);
+    }
+    return object;
+}
+
+nlohmann::ordered_json PropertiesJson(const sdk::TextProperties& properties) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const sdk::TextProperty& property : properties) {
+        object[property.key] = property.value;
+    }
+    return object;
+}
+
+nlohmann::ordered_json PropertiesJson(const sdk::FlagProperties& properties) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const sdk::FlagProperty& property : properties) {
+        object[property.key] = property.value;
+    }
+    return object;
+}
+
+std::string RedactedKey(std::string_view key) {
+    return key.empty() ? std::string() : std::string(kRedacted);
+}
+
+}  // namespace app

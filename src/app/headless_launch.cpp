@@ -1,0 +1,59 @@
+#include "app/headless_launch.h"
+
+#include "app/scene_components.h"
+#include "engine/core/main_thread.h"
+#include "engine/platform/device.h"
+#include "puzzles/utility.h"
+
+namespace app {
+
+namespace {
+
+/// The touch reader's remembered values belong to the process; a new launch starts clean.
+void ForgetTouchReadings() {
+    bimbop::Utility::vector2D_getPositonVector2 = {};
+    bimbop::Utility::status = false;
+    bimbop::Utility::touchPhase = engine::TouchPhase::Began;
+}
+
+}  // namespace
+
+HeadlessLaunch::HeadlessLaunch(const LaunchSettings& settings, Transcript& transcript)
+    : settings_(settings),
+      transcript_(transcript),
+      clock_(settings.start),
+      services_(transcript),
+      store_(engine::StoredSettings::Open(settings.dataDir)),
+      runtime_(clock_),
+      loop_(runtime_.GetWorld(), clock_, settings.framesPerSecond) {
+    transcript_.Follow(&runtime_.GetWorld());
+    runtime_.GetWorld().SetStore(store_.get());
+    engine::Device().deviceUniqueIdentifier = engine::MakeDeviceIdentifier(settings.dataDir);
+    if (settings.manualIdfa) {
+        services_.recording.advertisingId.AnswerLater();
+    } else {
+        services_.recording.advertisingId.CannotRequest();
+    }
+    ForgetTouchReadings();
+}
+
+HeadlessLaunch::~HeadlessLaunch() {
+    // Posted work may hold on to this world's objects; it runs while they still exist.
+    engine::MainThreadQueue::Instance().Drain();
+    runtime_.GetWorld().Clear();
+    transcript_.Follow(nullptr);
+}
+
+bool HeadlessLaunch::Start(std::string& error) {
+    RegisterSceneComponents(services_.Game());
+    runtime_.GetWorld().LoadScene([this](engine::World& world) {
+        scene_ = engine::SceneLoader::Load(world, settings_.scene);
+    });
+    if (!scene_) {
+        error = scene_.error;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace app

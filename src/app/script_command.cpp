@@ -1,0 +1,109 @@
+#include "app/script_command.h"
+
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/play_script.h"
+#include "app/temporary_directory.h"
+#include "app/utc_instant.h"
+#include "engine/platform/resources.h"
+
+namespace app {
+
+namespace {
+
+struct ScriptOptions {
+    std::string script;
+    std::string dataDir;
+    std::string scene;
+    int fps = 60;
+    std::string now;
+    std::string idfa = "auto";
+    std::string out;
+};
+
+const CLI::Validator kUtcInstant(
+    [](const std::string& text) {
+        return ParseUtcInstant(text) ? std::string()
+                                     : "expected an ISO 8601 instant such as "
+                                       "2024-10-27T09:30:00Z or 2024-10-27T11:30:00+02:00";
+    },
+    "UTC-INSTANT");
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) {
+        throw CLI::ValidationError("FILE", "cannot read the script " + path);
+    }
+    return text.str();
+}
+
+void Play(const ScriptOptions& options, int& exitCode) {
+    LaunchSettings settings;
+    settings.scene = options.scene;
+    settings.framesPerSecond = options.fps;
+    settings.start = options.now.empty() ? std::chrono::time_point_cast<std::chrono::microseconds>(
+                                               std::chrono::system_clock::now())
+                                         : *ParseUtcInstant(options.now);
+    settings.manualIdfa = options.idfa == "manual";
+    const std::string script = ReadFile(options.script);
+
+    std::ofstream file;
+    if (!options.out.empty()) {
+        file.open(options.out, std::ios::binary | std::ios::trunc);
+        if (!file) {
+            throw CLI::ValidationError("--out", "cannot write the transcript to " + options.out);
+        }
+    }
+    std::ostream& out = options.out.empty() ? std::cout : file;
+
+    std::optional<TemporaryDirectory> scratch;
+    if (options.dataDir.empty()) {
+        scratch.emplace();
+        settings.dataDir = scratch->Path();
+    } else {
+        settings.dataDir = options.dataDir;
+    }
+    exitCode = PlayScript(script, options.script, settings, out);
+}
+
+}  // namespace
+
+void AddScriptCommand(CLI::App& cli, int& exitCode) {
+    auto options = std::make_shared<ScriptOptions>();
+    options->scene = (engine::Resources::AssetsRoot() / "scenes" / "main.json").string();
+    CLI::App* script = cli.add_subcommand(
+        "script", "Play a script headless and write its transcript (JSON lines)");
+    script->add_option("FILE", options->script, "The script (see docs/scripting.md)")
+        ->required()
+        ->check(CLI::ExistingFile);
+    script->add_option("--data-dir", options->dataDir,
+                       "The data directory (default: a new empty one, removed afterwards)");
+    script->add_option("--scene", options->scene, "The scene to launch")
+        ->capture_default_str()
+        ->check(CLI::ExistingFile);
+    script->add_option("--fps", options->fps, "Frames per second of game time")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1000));
+    script
+        ->add_option("--now", options->now,
+                     "The UTC instant the clock starts at (default: the current time)")
+        ->check(kUtcInstant);
+    script
+        ->add_option("--idfa", options->idfa,
+                     "auto: the advertising-identifier request cannot be made and is answered "
+                     "at once; manual: it waits for the script's idfa command")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"auto", "manual"}));
+    script->add_option("--out", options->out, "Write the transcript here (default: stdout)");
+    script->callback([options, &exitCode] { Play(*options, exitCode); });
+}
+
+}  // namespace app

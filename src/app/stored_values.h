@@ -1,0 +1,15 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/store/stored_settings.h"
+
+namespace app {
+
+/// One stored value as JSON of its type: an integer as a number, a string as a string.
+nlohmann::ordered_json StoredValueJson(const engine::StoredSettings& store, const std::string& key);
+/// Every stored key and value, keys in byte order.
+nlohmann::ordered_json StoredValuesJson(const engine::StoredSettings& store);
+
+}  // namespace app

@@ -1,0 +1,216 @@
+#include "app/transcript_clients.h"
+
+#include <utility>
+
+#include "app/client_values.h"
+
+namespace app {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json NoArguments() {
+    return Json::object();
+}
+
+Json OptionalText(const std::optional<std::string>& text) {
+    return text ? Json(*text) : Json(nullptr);
+}
+
+}  // namespace
+
+// ---- Product analytics ----
+
+sdk::AmplitudeClient& TranscriptAmplitude::getInstance() {
+    recording_.getInstance();
+    transcript_.Call("amplitude", "getInstance", NoArguments());
+    return *this;
+}
+
+void TranscriptAmplitude::setLogging(bool enabled) {
+    recording_.setLogging(enabled);
+    transcript_.Call("amplitude", "logging", {{"enabled", enabled}});
+}
+
+void TranscriptAmplitude::init(const std::string& apiKey) {
+    recording_.init(apiKey);
+    transcript_.Call("amplitude", "init", {{"apiKey", RedactedKey(apiKey)}});
+}
+
+void TranscriptAmplitude::setUserId(const std::string& userId) {
+    recording_.setUserId(userId);
+    transcript_.Call("amplitude", "setUserId", {{"userId", userId}});
+}
+
+void TranscriptAmplitude::setTrackingOptions(const sdk::FlagProperties& options) {
+    recording_.setTrackingOptions(options);
+    transcript_.Call("amplitude", "setTrackingOptions", {{"options", PropertiesJson(options)}});
+}
+
+void TranscriptAmplitude::clearUserProperties() {
+    recording_.clearUserProperties();
+    transcript_.Call("amplitude", "clearUserProperties", NoArguments());
+}
+
+void TranscriptAmplitude::setUserProperties(const sdk::Properties& properties) {
+    recording_.setUserProperties(properties);
+    transcript_.Call("amplitude", "setUserProperties",
+                     {{"properties", PropertiesJson(properties)}});
+}
+
+void TranscriptAmplitude::logEvent(const std::string& eventName,
+                                   const sdk::Properties* eventProperties) {
+    recording_.logEvent(eventName, eventProperties);
+    transcript_.Call("amplitude", "logEvent",
+                     {{"event", eventName},
+                      {"properties", eventProperties != nullptr ? PropertiesJson(*eventProperties)
+                                                                : Json(nullptr)}});
+}
+
+void TranscriptAmplitude::uploadEvents() {
+    recording_.uploadEvents();
+    transcript_.Call("amplitude", "uploadEvents", NoArguments());
+}
+
+void TranscriptAmplitude::logRevenue(const std::string& productId, std::int32_t quantity,
+                                     double price) {
+    recording_.logRevenue(productId, quantity, price);
+    transcript_.Call("amplitude", "logRevenue",
+                     {{"productId", productId}, {"quantity", quantity}, {"price", price}});
+}
+
+// ---- Attribution ----
+
+void TranscriptAppsFlyer::setIsDebug(bool enabled) {
+    recording_.setIsDebug(enabled);
+    transcript_.Call("appsflyer", "setIsDebug", {{"enabled", enabled}});
+}
+
+void TranscriptAppsFlyer::initSDK(const std::string& devKey, const std::string& appId,
+                                  engine::Handle<engine::SceneObject> callbackObject) {
+    const Json objectName = callbackObject ? Json(callbackObject->Name()) : Json(nullptr);
+    callbackObject_ = callbackObject;
+    recording_.initSDK(devKey, appId, std::move(callbackObject));
+    transcript_.Call(
+        "appsflyer", "initSDK",
+        {{"devKey", RedactedKey(devKey)}, {"appId", appId}, {"callbackObject", objectName}});
+}
+
+void TranscriptAppsFlyer::startSDK() {
+    recording_.startSDK();
+    transcript_.Call("appsflyer", "startSDK", NoArguments());
+}
+
+std::string TranscriptAppsFlyer::getAppsFlyerId() {
+    std::string id = recording_.getAppsFlyerId();
+    transcript_.Call("appsflyer", "getAppsFlyerId", NoArguments(), id);
+    return id;
+}
+
+void TranscriptAppsFlyer::sendEvent(const std::string& eventName,
+                                    const sdk::TextProperties& eventValues) {
+    recording_.sendEvent(eventName, eventValues);
+    transcript_.Call("appsflyer", "sendEvent",
+                     {{"event", eventName}, {"values", PropertiesJson(eventValues)}});
+}
+
+bool TranscriptAppsFlyer::HasListener() const {
+    const engine::SceneObject* object = callbackObject_.Get();
+    return object != nullptr && !object->IsDestroyPending() &&
+           object->GetComponent<sdk::ConversionDataListener>() != nullptr;
+}
+
+bool TranscriptAppsFlyer::DeliverConversionDataSuccess(const std::string& conversionData) {
+    if (!HasListener()) {
+        return false;
+    }
+    // The line goes first: the listener's work (logs, events) follows from it.
+    transcript_.Call("appsflyer", "onConversionDataSuccess", {{"conversionData", conversionData}});
+    return recording_.DeliverConversionDataSuccess(conversionData);
+}
+
+bool TranscriptAppsFlyer::DeliverConversionDataFail(const std::string& error) {
+    if (!HasListener()) {
+        return false;
+    }
+    transcript_.Call("appsflyer", "onConversionDataFail", {{"error", error}});
+    return recording_.DeliverConversionDataFail(error);
+}
+
+// ---- Social SDK ----
+
+void TranscriptFacebook::setAutoLogAppEventsEnabled(bool enabled) {
+    recording_.setAutoLogAppEventsEnabled(enabled);
+    transcript_.Call("facebook", "AutoLogAppEventsEnabled", {{"enabled", enabled}});
+}
+
+void TranscriptFacebook::setAdvertiserIDCollectionEnabled(bool enabled) {
+    recording_.setAdvertiserIDCollectionEnabled(enabled);
+    transcript_.Call("facebook", "AdvertiserIDCollectionEnabled", {{"enabled", enabled}});
+}
+
+void TranscriptFacebook::Init(const sdk::FacebookInitOptions& options) {
+    recording_.Init(options);
+    const Json clientToken =
+        options.clientToken ? Json(RedactedKey(*options.clientToken)) : Json(nullptr);
+    transcript_.Call("facebook", "FB.Init",
+                     {{"appId", options.appId},
+                      {"clientToken", clientToken},
+                      {"cookie", options.cookie},
+                      {"logging", options.logging},
+                      {"status", options.status},
+                      {"xfbml", options.xfbml},
+                      {"frictionlessRequests", options.frictionlessRequests},
+                      {"authResponse", OptionalText(options.authResponse)},
+                      {"javascriptSdkLocale", options.javascriptSdkLocale},
+                      {"onHideApplication", static_cast<bool>(options.onHideApplication)},
+                      {"onInitComplete", static_cast<bool>(options.onInitComplete)}});
+}
+
+// ---- Advertising ----
+
+void TranscriptAdvertising::Initialize(std::string_view gameId) {
+    recording_.Initialize(gameId);
+    transcript_.Call("ads", "initialize", {{"gameId", gameId}});
+}
+
+bool TranscriptAdvertising::IsReady(std::string_view placementId) const {
+    const bool ready = recording_.IsReady(placementId);
+    transcript_.Call("ads", "isReady", {{"placement", placementId}}, ready);
+    return ready;
+}
+
+void TranscriptAdvertising::Show(std::string_view placementId, sdk::ShowOptions options) {
+    if (options.resultCallback) {
+        options.resultCallback = [this, placement = std::string(placementId),
+                                  callback =
+                                      std::move(options.resultCallback)](sdk::ShowResult result) {
+            transcript_.Call("ads", "resultCallback",
+                             {{"placement", placement}, {"result", sdk::ShowResultName(result)}});
+            callback(result);
+        };
+    }
+    transcript_.Call("ads", "show", {{"placement", placementId}});
+    recording_.Show(placementId, std::move(options));
+}
+
+// ---- Advertising identifier ----
+
+bool TranscriptAdvertisingIdRequest::RequestAdvertisingIdentifier(Callback callback) {
+    Callback answer = [this, callback = std::move(callback)](const std::string& advertisingId,
+                                                             bool trackingEnabled,
+                                                             const std::string& error) {
+        transcript_.Call("idfa", "callback",
+                         {{"advertisingId", advertisingId},
+                          {"trackingEnabled", trackingEnabled},
+                          {"error", error}});
+        callback(advertisingId, trackingEnabled, error);
+    };
+    // False: the platform cannot make the request, and the callback never runs.
+    const bool requested = recording_.RequestAdvertisingIdentifier(std::move(answer));
+    transcript_.Call("idfa", "requestAdvertisingIdentifier", NoArguments(), requested);
+    return requested;
+}
+
+}  // namespace app
