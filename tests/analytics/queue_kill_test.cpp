@@ -18,71 +18,10 @@
 #include "engine/log/log.h"
 #include "engine/store/stored_settings.h"
 #include "engine/store/temp_dir.h"
-
-extern char** environ;
+#include "support/child_process.h"
 
 namespace vantrel::analytics {
 namespace {
-
-// The tracking program, with its stdout read back line by line.
-class TrackingChild {
-  public:
-    TrackingChild(const std::filesystem::path& dir, int run) {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) {
-            throw std::runtime_error("pipe2 failed");
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        const std::string program = BIMBOP_ANALYTICS_QUEUE_KILL_CHILD;
-        const std::string dirArg = dir.string();
-        const std::string runArg = std::to_string(run);
-        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(dirArg.c_str()),
-                        const_cast<char*>(runArg.c_str()), nullptr};
-        const int error = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        output_ = fdopen(fds[0], "r");
-        if (error != 0) {
-            throw std::runtime_error("cannot start " + program);
-        }
-    }
-    ~TrackingChild() {
-        if (!waited_) {
-            Kill();
-            Wait();
-        }
-        std::fclose(output_);
-    }
-    TrackingChild(const TrackingChild&) = delete;
-    TrackingChild& operator=(const TrackingChild&) = delete;
-
-    /// The next line without its newline, or nothing at end of output.
-    std::optional<std::string> ReadLine() {
-        char buffer[256];
-        if (std::fgets(buffer, sizeof buffer, output_) == nullptr) {
-            return std::nullopt;
-        }
-        std::string line = buffer;
-        if (!line.empty() && line.back() == '\n') {
-            line.pop_back();
-        }
-        return line;
-    }
-    void Kill() { ::kill(pid_, SIGKILL); }
-    int Wait() {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        waited_ = true;
-        return status;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    std::FILE* output_ = nullptr;
-    bool waited_ = false;
-};
 
 // The ids of the tracked test events in the stored queue, read as the next launch reads it.
 std::set<std::string> StoredEventIds(const engine::StoredSettings& store, std::size_t& count) {
@@ -117,7 +56,8 @@ TEST(QueueKillTest, EveryReturnedTrackEventSurvivesAKillAtAnyMoment) {
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         {
-            TrackingChild child(dir.Path(), round);
+            testing_support::ChildProcess child(BIMBOP_ANALYTICS_QUEUE_KILL_CHILD,
+                                                {dir.Path().string(), std::to_string(round)});
             ASSERT_EQ(child.ReadLine(), "ready") << "the tracking program did not come up";
             std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
             child.Kill();

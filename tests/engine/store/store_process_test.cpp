@@ -15,75 +15,12 @@
 #include "engine/log/log.h"
 #include "engine/store/stored_settings.h"
 #include "engine/store/temp_dir.h"
-
-extern char** environ;
+#include "support/child_process.h"
 
 namespace engine {
 namespace {
 
 using ::testing::IsEmpty;
-
-// The writer program, with its stdout and stderr read back line by line.
-class KillChild {
-  public:
-    KillChild(const std::filesystem::path& dir, int keys) {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) {
-            throw std::runtime_error("pipe2 failed");
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-        const std::string program = BIMBOP_STORE_KILL_CHILD;
-        const std::string dirArg = dir.string();
-        const std::string keysArg = std::to_string(keys);
-        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(dirArg.c_str()),
-                        const_cast<char*>(keysArg.c_str()), nullptr};
-        const int error = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        output_ = fdopen(fds[0], "r");
-        if (error != 0) {
-            throw std::runtime_error("cannot start " + program);
-        }
-    }
-    ~KillChild() {
-        if (!waited_) {
-            Kill();
-            Wait();
-        }
-        std::fclose(output_);
-    }
-    KillChild(const KillChild&) = delete;
-    KillChild& operator=(const KillChild&) = delete;
-
-    /// The next line without its newline, or nothing at end of output.
-    std::optional<std::string> ReadLine() {
-        char buffer[512];
-        if (std::fgets(buffer, sizeof buffer, output_) == nullptr) {
-            return std::nullopt;
-        }
-        std::string line = buffer;
-        if (!line.empty() && line.back() == '\n') {
-            line.pop_back();
-        }
-        return line;
-    }
-    void Kill() { ::kill(pid_, SIGKILL); }
-    /// The wait status.
-    int Wait() {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        waited_ = true;
-        return status;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    std::FILE* output_ = nullptr;
-    bool waited_ = false;
-};
 
 std::optional<int> ParseGeneration(const std::string& line) {
     int value = 0;
@@ -106,7 +43,8 @@ TEST(StoreProcessTest, WriterKilledAtRandomMomentsLeavesOneWholeFlush) {
 
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        KillChild child(dir.Path(), kKeys);
+        testing_support::ChildProcess child(BIMBOP_STORE_KILL_CHILD,
+                                            {dir.Path().string(), std::to_string(kKeys)}, true);
         const std::optional<std::string> opened = child.ReadLine();
         ASSERT_TRUE(opened.has_value()) << "the writer exited before opening the store";
         std::optional<int> reported = ParseGeneration(*opened);
@@ -148,7 +86,7 @@ TEST(StoreProcessTest, WriterKilledAtRandomMomentsLeavesOneWholeFlush) {
 TEST(StoreProcessTest, AnotherProcessIsRefusedTheDirectoryWhileItIsOpen) {
     testing::TempDir dir;
     auto store = StoredSettings::Open(dir.Path());
-    KillChild child(dir.Path(), 1);
+    testing_support::ChildProcess child(BIMBOP_STORE_KILL_CHILD, {dir.Path().string(), "1"}, true);
     const std::optional<std::string> message = child.ReadLine();
     const int status = child.Wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "status " << status;
