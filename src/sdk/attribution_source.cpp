@@ -1,0 +1,58 @@
+#include "sdk/attribution_source.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace sdk {
+
+namespace {
+
+std::optional<double> ReadSeconds(std::string_view text) {
+    double seconds = 0;
+    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (failure != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) ||
+        seconds < 0) {
+        return std::nullopt;
+    }
+    return seconds;
+}
+
+}  // namespace
+
+std::optional<AttributionSource> ParseAttributionSource(std::string_view text, std::string& error) {
+    const std::size_t colon = text.find(':');
+    const std::string_view kind = text.substr(0, colon);
+    const std::string_view argument =
+        colon == std::string_view::npos ? std::string_view() : text.substr(colon + 1);
+    AttributionSource source;
+    if (kind == "none" && colon == std::string_view::npos) {
+        source.kind = AttributionSource::Kind::None;
+        return source;
+    }
+    if (kind == "organic") {
+        source.kind = AttributionSource::Kind::Organic;
+        if (colon != std::string_view::npos) {
+            const auto seconds = ReadSeconds(argument);
+            if (!seconds) {
+                error = "attribution source '" + std::string(text) +
+                        "': the delay must be a number of seconds, 0 or more";
+                return std::nullopt;
+            }
+            source.delaySeconds = *seconds;
+        }
+        return source;
+    }
+    const bool needsArgument = kind == "file" || kind == "fail" || kind == "url";
+    if (needsArgument && colon != std::string_view::npos && !argument.empty()) {
+        source.kind = kind == "file"   ? AttributionSource::Kind::File
+                      : kind == "fail" ? AttributionSource::Kind::Fail
+                                       : AttributionSource::Kind::Url;
+        source.text = std::string(argument);
+        return source;
+    }
+    error = "attribution source '" + std::string(text) +
+            "': expected none, organic[:SECONDS], file:PATH, fail:TEXT or url:URL";
+    return std::nullopt;
+}
+
+}  // namespace sdk

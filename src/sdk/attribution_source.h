@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sdk {
+
+/// Where the attribution client gets the install's conversion data from.
+struct AttributionSource {
+    enum class Kind {
+        /// Never answers.
+        None,
+        /// An organic install, answered after `delaySeconds`.
+        Organic,
+        /// The JSON text of the file at `text`.
+        File,
+        /// The failure callback with `text`.
+        Fail,
+        /// The body of an HTTP GET of the URL `text`.
+        Url,
+    };
+    Kind kind = Kind::Organic;
+    double delaySeconds = 2.0;
+    std::string text;
+};
+
+/// Reads "none", "organic", "organic:SECONDS", "file:PATH", "fail:TEXT" or "url:URL". Gives
+/// nothing, with `error` saying what is wrong, for anything else.
+std::optional<AttributionSource> ParseAttributionSource(std::string_view text, std::string& error);
+
+}  // namespace sdk

@@ -1,0 +1,144 @@
+#include "sdk/curl_transport.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+
+#include "sdk/endpoint_url.h"
+
+namespace sdk {
+
+namespace {
+
+// curl_global_init is not thread-safe on every build of the library, so it runs once, before
+// the first handle of any thread.
+void InitialiseCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* target) {
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+struct HeaderList {
+    curl_slist* list = nullptr;
+    ~HeaderList() { curl_slist_free_all(list); }
+};
+
+// Polls wake at least this often even without a wake-up call, so that a lost wake-up can
+// delay a cancel by no more than this.
+constexpr int kPollMilliseconds = 100;
+
+}  // namespace
+
+struct CurlTransport::Handles {
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+};
+
+CurlTransport::CurlTransport() : handles_(std::make_unique<Handles>()) {
+    InitialiseCurlOnce();
+    handles_->multi = curl_multi_init();
+    handles_->easy = curl_easy_init();
+    if (handles_->multi == nullptr || handles_->easy == nullptr) {
+        curl_easy_cleanup(handles_->easy);
+        curl_multi_cleanup(handles_->multi);
+        throw std::runtime_error("CurlTransport: cannot create the libcurl handles");
+    }
+}
+
+CurlTransport::~CurlTransport() {
+    curl_easy_cleanup(handles_->easy);
+    curl_multi_cleanup(handles_->multi);
+}
+
+void CurlTransport::Cancel() {
+    cancelled_.store(true);
+    curl_multi_wakeup(handles_->multi);
+}
+
+HttpResponse CurlTransport::Send(const HttpRequest& request) {
+    HttpResponse response;
+    if (cancelled_.load()) {
+        response.error = "cancelled";
+        return response;
+    }
+    if (std::string refused = CheckEndpointUrl(request.url); !refused.empty()) {
+        response.error = refused;
+        return response;
+    }
+    CURL* easy = handles_->easy;
+    curl_easy_reset(easy);
+    HeaderList headers;
+    for (const auto& [name, value] : request.headers) {
+        headers.list = curl_slist_append(headers.list, (name + ": " + value).c_str());
+    }
+    // An empty Expect header stops libcurl from waiting for "100 Continue" on large bodies.
+    headers.list = curl_slist_append(headers.list, "Expect:");
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeout.count()));
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.list);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, CollectBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &response.body);
+    if (request.method == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body.size()));
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+
+    CURLM* multi = handles_->multi;
+    curl_multi_add_handle(multi, easy);
+    CURLcode result = CURLE_OK;
+    bool done = false;
+    while (!done) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg == CURLMSG_DONE) {
+                result = message->data.result;
+                done = true;
+            }
+        }
+        if (done) {
+            break;
+        }
+        if (cancelled_.load()) {
+            result = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
+    }
+    curl_multi_remove_handle(multi, easy);
+
+    if (result == CURLE_ABORTED_BY_CALLBACK) {
+        response.body.clear();
+        response.error = "cancelled";
+    } else if (result != CURLE_OK) {
+        response.body.clear();
+        response.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(result);
+    } else {
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
+    }
+    return response;
+}
+
+}  // namespace sdk

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sdk {
+
+/// Why `url` may not be used to reach an outside service, or "" when it may: it must be https,
+/// or plain http to a loopback host (127.0.0.0/8, ::1, localhost). Keys never go in URLs, so
+/// the URL itself may appear in the message.
+std::string CheckEndpointUrl(std::string_view url);
+
+/// `url` without trailing slashes, so that paths can be appended.
+std::string TrimTrailingSlashes(std::string_view url);
+
+}  // namespace sdk

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sdk {
+
+/// One HTTP exchange to make.
+struct HttpRequest {
+    /// "POST" or "GET".
+    std::string method = "POST";
+    std::string url;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    /// The whole exchange, connection included, ends after this long.
+    std::chrono::milliseconds timeout{10'000};
+};
+
+/// The outcome of one exchange: an answer (`status` > 0) or none (`status` 0 and `error` saying
+/// why: no network, refused URL, timed out, cancelled).
+struct HttpResponse {
+    long status = 0;
+    std::string body;
+    std::string error;
+};
+
+/// Makes HTTP exchanges, one at a time, from one thread; Cancel may come from any thread.
+class HttpTransport {
+  public:
+    virtual ~HttpTransport() = default;
+    /// Blocks until the answer, the time-out or a cancel.
+    virtual HttpResponse Send(const HttpRequest& request) = 0;
+    /// Ends the exchange under way at once and makes every later Send return without trying.
+    /// Safe from any thread.
+    virtual void Cancel() = 0;
+};
+
+}  // namespace sdk

@@ -1,0 +1,241 @@
+#include "sdk/outbox_amplitude.h"
+
+#include <array>
+#include <utility>
+
+#include "engine/log/log.h"
+#include "sdk/amplitude_protocol.h"
+#include "sdk/curl_transport.h"
+#include "sdk/endpoint_url.h"
+#include "sdk/random_id.h"
+#include "sdk/utc_text.h"
+
+namespace sdk {
+
+namespace {
+
+constexpr std::size_t kMinimumDeviceIdLength = 5;
+// An event this large could never go out in a request of at most 1 MB.
+constexpr std::size_t kMaxEventBytes = 1024 * 1024 - 1024;
+
+struct OptionField {
+    std::string_view option;
+    std::string_view field;
+};
+
+constexpr std::array<OptionField, 13> kOptionFields{{
+    {"disableCity", "city"},
+    {"disableCountry", "country"},
+    {"disableCarrier", "carrier"},
+    {"disableIPAddress", "ip"},
+    {"disableIDFA", "idfa"},
+    {"disableIDFV", "idfv"},
+    {"disableADID", "adid"},
+    {"disableOSName", "os_name"},
+    {"disableOSVersion", "os_version"},
+    {"disablePlatform", "platform"},
+    {"disableVersionName", "app_version"},
+    {"disableDeviceModel", "device_model"},
+    {"disableLanguage", "language"},
+}};
+
+std::string CheckedDeviceId(std::string deviceId) {
+    if (deviceId.size() >= kMinimumDeviceIdLength) {
+        return deviceId;
+    }
+    engine::Log::Warning("Amplitude: the device identifier '" + deviceId + "' is shorter than " +
+                         std::to_string(kMinimumDeviceIdLength) +
+                         " characters; using a random one for this run");
+    return RandomUuid();
+}
+
+nlohmann::ordered_json PropertiesJson(const Properties& properties) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const Property& property : properties) {
+        object[property.key] = PropertyJson(property.value);
+    }
+    return object;
+}
+
+}  // namespace
+
+nlohmann::ordered_json PropertyJson(const PropertyValue& value) {
+    return std::visit(
+        [](const auto& held) -> nlohmann::ordered_json {
+            using T = std::decay_t<decltype(held)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                return nullptr;
+            } else {
+                return held;
+            }
+        },
+        value);
+}
+
+OutboxAmplitude::OutboxAmplitude(Outbox& outbox, const engine::Clock& clock,
+                                 AmplitudeDeviceFacts facts, AmplitudeUploadConfig upload)
+    : outbox_(outbox),
+      clock_(clock),
+      facts_(std::move(facts)),
+      upload_(std::move(upload)),
+      sessionId_(UtcMilliseconds(clock)) {
+    facts_.deviceId = CheckedDeviceId(std::move(facts_.deviceId));
+}
+
+OutboxAmplitude::~OutboxAmplitude() {
+    Shutdown();
+}
+
+void OutboxAmplitude::setLogging(bool enabled) {
+    logging_ = enabled;
+    if (worker_) {
+        worker_->SetVerbose(enabled);
+    }
+}
+
+void OutboxAmplitude::init(const std::string& apiKey) {
+    if (initialised_) {
+        engine::Log::Warning("Amplitude: init called again; keeping the first configuration");
+        return;
+    }
+    initialised_ = true;
+    const std::string& key = upload_.apiKeyOverride.empty() ? apiKey : upload_.apiKeyOverride;
+    if (upload_.url.empty() || key.empty()) {
+        if (logging_) {
+            engine::Log::Info(
+                "Amplitude: no upload URL or API key configured; events stay in the outbox " +
+                outbox_.FilePath().string());
+        }
+        return;
+    }
+    if (const std::string refused = CheckEndpointUrl(upload_.url); !refused.empty()) {
+        engine::Log::Error("Amplitude: not uploading: the upload URL " + refused);
+        return;
+    }
+    if (!upload_.mayUpload) {
+        engine::Log::Warning("Amplitude: another process uploads the outbox " +
+                             outbox_.FilePath().string() + "; this one only records");
+        return;
+    }
+    worker_ = std::make_unique<UploadWorker>(
+        outbox_, std::make_unique<AmplitudeProtocol>(upload_.url, key),
+        std::make_unique<CurlTransport>(), upload_.options, logging_);
+    if (logging_) {
+        engine::Log::Info("Amplitude: uploading to " + upload_.url);
+    }
+}
+
+void OutboxAmplitude::setUserId(const std::string& userId) {
+    userId_ = userId;
+}
+
+void OutboxAmplitude::setTrackingOptions(const FlagProperties& options) {
+    for (const FlagProperty& option : options) {
+        for (const OptionField& known : kOptionFields) {
+            if (known.option != option.key) {
+                continue;
+            }
+            if (option.value) {
+                removedFields_.emplace(known.field);
+            } else if (auto found = removedFields_.find(known.field);
+                       found != removedFields_.end()) {
+                removedFields_.erase(found);
+            }
+        }
+    }
+}
+
+void OutboxAmplitude::clearUserProperties() {
+    userProperties_ = nlohmann::ordered_json::object();
+}
+
+void OutboxAmplitude::setUserProperties(const Properties& properties) {
+    for (const Property& property : properties) {
+        userProperties_[property.key] = PropertyJson(property.value);
+    }
+}
+
+void OutboxAmplitude::logEvent(const std::string& eventName, const Properties* eventProperties) {
+    nlohmann::ordered_json event = nlohmann::ordered_json::object();
+    event["event_properties"] = eventProperties == nullptr ? nlohmann::ordered_json::object()
+                                                           : PropertiesJson(*eventProperties);
+    Record(eventName, std::move(event));
+}
+
+void OutboxAmplitude::logRevenue(const std::string& productId, std::int32_t quantity,
+                                 double price) {
+    nlohmann::ordered_json event = nlohmann::ordered_json::object();
+    event["event_properties"] = nlohmann::ordered_json::object();
+    event["price"] = price;
+    event["quantity"] = quantity;
+    event["productId"] = productId;
+    Record("revenue_amount", std::move(event));
+}
+
+void OutboxAmplitude::Record(const std::string& eventType, nlohmann::ordered_json details) {
+    const std::int64_t now = UtcMilliseconds(clock_);
+    OutboxEvent stored;
+    stored.service = "amplitude";
+    stored.insertId = RandomUuid();
+    stored.eventType = eventType;
+    stored.timeMs = now;
+    stored.sessionId = sessionId_;
+
+    nlohmann::ordered_json event = nlohmann::ordered_json::object();
+    event["event_type"] = eventType;
+    event["device_id"] = facts_.deviceId;
+    if (!userId_.empty()) {
+        event["user_id"] = userId_;
+    }
+    event["time"] = now;
+    for (auto& [key, value] : details.items()) {
+        event[key] = std::move(value);
+    }
+    event["user_properties"] = userProperties_;
+    event["insert_id"] = stored.insertId;
+    event["session_id"] = sessionId_;
+    event["app_version"] = facts_.appVersion;
+    event["platform"] = facts_.platform;
+    event["os_name"] = facts_.osName;
+    for (const std::string& field : removedFields_) {
+        event.erase(field);
+    }
+    stored.body = event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    if (stored.body.size() > kMaxEventBytes) {
+        engine::Log::Error("Amplitude: dropped the event '" + eventType + "': it is " +
+                           std::to_string(stored.body.size()) +
+                           " bytes, more than one upload request may carry");
+        return;
+    }
+    if (!outbox_.Append(stored)) {
+        return;
+    }
+    if (logging_) {
+        engine::Log::Info("Amplitude: recorded '" + eventType + "' (" +
+                          std::to_string(outbox_.Count("amplitude")) + " waiting)");
+    }
+    if (worker_) {
+        worker_->NoteAppended();
+    }
+}
+
+void OutboxAmplitude::uploadEvents() {
+    if (worker_) {
+        worker_->RequestUpload();
+    }
+}
+
+void OutboxAmplitude::BeginShutdown() {
+    if (worker_) {
+        worker_->BeginStop();
+    }
+}
+
+void OutboxAmplitude::Shutdown() {
+    if (worker_) {
+        worker_->Stop();
+        worker_.reset();
+    }
+}
+
+}  // namespace sdk

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "engine/time/clock.h"
+#include "sdk/amplitude_client.h"
+#include "sdk/outbox.h"
+#include "sdk/upload_worker.h"
+
+namespace sdk {
+
+/// The facts every product-analytics event carries.
+struct AmplitudeDeviceFacts {
+    /// At least 5 characters; a shorter one is replaced by a random UUID (with a warning).
+    std::string deviceId;
+    std::string appVersion;
+    std::string platform;
+    std::string osName;
+};
+
+/// Where events go. Upload happens only when `url` and a key (this override, else the key
+/// passed to init) are both set, and `mayUpload` holds; otherwise events stay in the outbox.
+struct AmplitudeUploadConfig {
+    std::string url;
+    std::string apiKeyOverride;
+    bool mayUpload = true;
+    UploadOptions options;
+};
+
+/// The working product-analytics client: every event is written to the outbox with its own
+/// insert_id before logEvent returns, and uploaded from a background thread. It is its own
+/// default instance. Main thread only (the upload runs on its own thread).
+class OutboxAmplitude : public AmplitudeLibrary, public AmplitudeClient {
+  public:
+    /// The outbox and the clock must outlive the client. The session starts now.
+    OutboxAmplitude(Outbox& outbox, const engine::Clock& clock, AmplitudeDeviceFacts facts,
+                    AmplitudeUploadConfig upload);
+    /// Shuts down (see Shutdown).
+    ~OutboxAmplitude() override;
+    OutboxAmplitude(const OutboxAmplitude&) = delete;
+    OutboxAmplitude& operator=(const OutboxAmplitude&) = delete;
+
+    AmplitudeClient& getInstance() override { return *this; }
+    void setLogging(bool enabled) override;
+    /// Starts uploading when configured; a second call is ignored with a warning.
+    void init(const std::string& apiKey) override;
+    void setUserId(const std::string& userId) override;
+    /// Options whose switch is true remove their field ("disableOSName" removes "os_name",
+    /// "disablePlatform" "platform", "disableVersionName" "app_version", "disableCity" "city",
+    /// ...) from the events recorded afterwards.
+    void setTrackingOptions(const FlagProperties& options) override;
+    void clearUserProperties() override;
+    /// Sets these keys on top of the user properties in force.
+    void setUserProperties(const Properties& properties) override;
+    void logEvent(const std::string& eventName, const Properties* eventProperties) override;
+    void uploadEvents() override;
+    /// Recorded as the event "revenue_amount" with "price", "quantity" and "productId".
+    void logRevenue(const std::string& productId, std::int32_t quantity, double price) override;
+
+    /// Uploads for at most the shutdown bound and stops the upload thread; what is left stays
+    /// in the outbox. Later events are still written. Idempotent.
+    void Shutdown();
+    /// Starts the shutdown bound of the upload and returns at once; Shutdown then waits.
+    void BeginShutdown();
+    /// Whether an upload thread runs.
+    bool IsUploading() const { return worker_ != nullptr; }
+    std::int64_t SessionId() const { return sessionId_; }
+
+  private:
+    void Record(const std::string& eventType, nlohmann::ordered_json event);
+
+    Outbox& outbox_;
+    const engine::Clock& clock_;
+    AmplitudeDeviceFacts facts_;
+    AmplitudeUploadConfig upload_;
+    std::int64_t sessionId_;
+    bool logging_ = false;
+    bool initialised_ = false;
+    std::string userId_;
+    std::set<std::string, std::less<>> removedFields_;
+    nlohmann::ordered_json userProperties_ = nlohmann::ordered_json::object();
+    std::unique_ptr<UploadWorker> worker_;
+};
+
+/// A property value as JSON: null, text, number or boolean.
+nlohmann::ordered_json PropertyJson(const PropertyValue& value);
+
+}  // namespace sdk

@@ -1,0 +1,290 @@
+#include "sdk/outbox_appsflyer.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <utility>
+
+#include "engine/core/main_thread.h"
+#include "engine/core/scene_object.h"
+#include "engine/log/log.h"
+#include "sdk/appsflyer_protocol.h"
+#include "sdk/curl_transport.h"
+#include "sdk/endpoint_url.h"
+#include "sdk/random_id.h"
+#include "sdk/utc_text.h"
+
+namespace sdk {
+
+// What the posted answers need; they hold it weakly, so answers still on their way when the
+// client goes are dropped.
+struct OutboxAppsFlyer::Delivery {
+    const engine::Clock* clock = nullptr;
+    engine::Handle<engine::SceneObject> listenerObject;
+    bool debug = false;
+    bool pending = false;
+    CurlTransport transport;
+};
+
+namespace {
+
+std::string NewInstallId(std::int64_t nowMs) {
+    char time[24];
+    std::snprintf(time, sizeof time, "%013lld", static_cast<long long>(nowMs));
+    return std::string(time) + "-" + RandomDigits(19);
+}
+
+std::int64_t InstallTimeOf(std::string_view installId) {
+    std::int64_t ms = 0;
+    std::from_chars(installId.data(), installId.data() + installId.find('-'), ms);
+    return ms;
+}
+
+template <typename DeliveryState>
+void Deliver(DeliveryState& delivery, bool success, const std::string& text) {
+    delivery.pending = false;
+    engine::SceneObject* object = delivery.listenerObject.Get();
+    ConversionDataListener* listener = object == nullptr || object->IsDestroyPending()
+                                           ? nullptr
+                                           : object->GetComponent<ConversionDataListener>();
+    if (listener == nullptr) {
+        engine::Log::Warning(
+            "AppsFlyer: conversion data arrived but no listener is registered; dropped");
+        return;
+    }
+    if (delivery.debug) {
+        engine::Log::Info(std::string("AppsFlyer: delivering conversion data ") +
+                          (success ? "success: " : "failure: ") + text);
+    }
+    if (success) {
+        listener->onConversionDataSuccess(text);
+    } else {
+        listener->onConversionDataFail(text);
+    }
+}
+
+template <typename DeliveryState>
+void PostAnswer(const std::weak_ptr<DeliveryState>& weak, bool success, std::string text) {
+    engine::MainThreadQueue::Instance().Post([weak, success, text = std::move(text)] {
+        if (const auto delivery = weak.lock()) {
+            Deliver(*delivery, success, text);
+        }
+    });
+}
+
+// Checks once per frame (each drain of the main-thread queue) whether the answer is due.
+template <typename DeliveryState>
+void PostWhenDue(const std::weak_ptr<DeliveryState>& weak, double dueAt, std::string text) {
+    engine::MainThreadQueue::Instance().Post([weak, dueAt, text = std::move(text)]() mutable {
+        const auto delivery = weak.lock();
+        if (!delivery) {
+            return;
+        }
+        if (delivery->clock->RealSeconds() >= dueAt) {
+            Deliver(*delivery, true, text);
+        } else {
+            PostWhenDue(weak, dueAt, std::move(text));
+        }
+    });
+}
+
+}  // namespace
+
+OutboxAppsFlyer::OutboxAppsFlyer(Outbox& outbox, const engine::Clock& clock, AppsFlyerConfig config)
+    : outbox_(outbox),
+      clock_(clock),
+      config_(std::move(config)),
+      launchMs_(UtcMilliseconds(clock)),
+      delivery_(std::make_shared<Delivery>()) {
+    const std::string proposed = NewInstallId(launchMs_);
+    installId_ = outbox_.GetOrSetValue(kInstallIdKey, proposed);
+    firstLaunch_ = installId_ == proposed;
+    installTimeMs_ = InstallTimeOf(installId_);
+    delivery_->clock = &clock_;
+}
+
+OutboxAppsFlyer::~OutboxAppsFlyer() {
+    Shutdown();
+}
+
+void OutboxAppsFlyer::setIsDebug(bool enabled) {
+    if (delivery_) {
+        delivery_->debug = enabled;
+    }
+    if (worker_) {
+        worker_->SetVerbose(enabled);
+    }
+}
+
+void OutboxAppsFlyer::initSDK(const std::string& devKey, const std::string& appId,
+                              engine::Handle<engine::SceneObject> callbackObject) {
+    if (!delivery_) {
+        return;
+    }
+    delivery_->listenerObject = callbackObject;
+    if (!worker_) {
+        StartUpload(config_.devKeyOverride.empty() ? devKey : config_.devKeyOverride,
+                    config_.appIdOverride.empty() ? appId : config_.appIdOverride);
+    }
+}
+
+void OutboxAppsFlyer::StartUpload(const std::string& devKey, const std::string& appId) {
+    if (config_.baseUrl.empty() || devKey.empty() || appId.empty()) {
+        if (delivery_->debug) {
+            engine::Log::Info(
+                "AppsFlyer: no upload URL, dev key or app id configured; events stay in the "
+                "outbox " +
+                outbox_.FilePath().string());
+        }
+        return;
+    }
+    if (const std::string refused = CheckEndpointUrl(config_.baseUrl); !refused.empty()) {
+        engine::Log::Error("AppsFlyer: not uploading: the upload URL " + refused);
+        return;
+    }
+    if (!config_.mayUpload) {
+        engine::Log::Warning("AppsFlyer: another process uploads the outbox " +
+                             outbox_.FilePath().string() + "; this one only records");
+        return;
+    }
+    worker_ = std::make_unique<UploadWorker>(
+        outbox_, std::make_unique<AppsFlyerProtocol>(config_.baseUrl, appId, devKey),
+        std::make_unique<CurlTransport>(), config_.options, delivery_->debug);
+}
+
+std::string OutboxAppsFlyer::OrganicAnswer() {
+    if (!firstLaunch_) {
+        const auto cached = outbox_.GetValue(kConversionDataKey);
+        auto answer = nlohmann::ordered_json::parse(cached.value_or(""), nullptr, false);
+        if (answer.is_object()) {
+            answer["is_first_launch"] = false;
+            return answer.dump();
+        }
+    }
+    nlohmann::ordered_json answer = {{"af_status", "Organic"},
+                                     {"af_message", "organic install"},
+                                     {"is_first_launch", firstLaunch_},
+                                     {"install_time", UtcText(installTimeMs_)}};
+    std::string text = answer.dump();
+    if (firstLaunch_) {
+        outbox_.SetValue(kConversionDataKey, text);
+    }
+    return text;
+}
+
+void OutboxAppsFlyer::startSDK() {
+    if (!delivery_ || delivery_->pending) {
+        return;
+    }
+    const AttributionSource& source = config_.attribution;
+    const std::weak_ptr<Delivery> weak = delivery_;
+    switch (source.kind) {
+        case AttributionSource::Kind::None:
+            if (delivery_->debug) {
+                engine::Log::Info("AppsFlyer: the attribution source is 'none'; no answer comes");
+            }
+            return;
+        case AttributionSource::Kind::Organic:
+            delivery_->pending = true;
+            PostWhenDue(weak, clock_.RealSeconds() + source.delaySeconds, OrganicAnswer());
+            return;
+        case AttributionSource::Kind::File: {
+            delivery_->pending = true;
+            std::ifstream file(source.text, std::ios::binary);
+            std::ostringstream text;
+            text << file.rdbuf();
+            if (!file) {
+                PostAnswer(weak, false, "cannot read the conversion data file " + source.text);
+            } else {
+                PostAnswer(weak, true, text.str());
+            }
+            return;
+        }
+        case AttributionSource::Kind::Fail:
+            delivery_->pending = true;
+            PostAnswer(weak, false, source.text);
+            return;
+        case AttributionSource::Kind::Url:
+            RequestUrl();
+            return;
+    }
+}
+
+void OutboxAppsFlyer::RequestUrl() {
+    delivery_->pending = true;
+    if (urlRequest_.joinable()) {
+        // The last request's answer has been delivered, so its thread is ending.
+        urlRequest_.join();
+    }
+    const std::weak_ptr<Delivery> weak = delivery_;
+    urlRequest_ = std::thread([weak, transport = &delivery_->transport,
+                               url = config_.attribution.text,
+                               timeout = config_.options.requestTimeout] {
+        HttpRequest request;
+        request.method = "GET";
+        request.url = url;
+        request.timeout = timeout;
+        const HttpResponse response = transport->Send(request);
+        if (response.status == 200) {
+            PostAnswer(weak, true, response.body);
+        } else if (response.status == 0) {
+            PostAnswer(weak, false, "GET " + url + " got no answer: " + response.error);
+        } else {
+            PostAnswer(weak, false, "GET " + url + " answered " + std::to_string(response.status));
+        }
+    });
+}
+
+void OutboxAppsFlyer::sendEvent(const std::string& eventName, const TextProperties& eventValues) {
+    const std::int64_t now = UtcMilliseconds(clock_);
+    nlohmann::ordered_json values = nlohmann::ordered_json::object();
+    for (const TextProperty& value : eventValues) {
+        values[value.key] = value.value;
+    }
+    const auto replace = nlohmann::ordered_json::error_handler_t::replace;
+    const nlohmann::ordered_json body = {{"appsflyer_id", installId_},
+                                         {"eventName", eventName},
+                                         {"eventValue", values.dump(-1, ' ', false, replace)},
+                                         {"eventTime", UtcText(now)},
+                                         {"af_events_api", "true"}};
+    OutboxEvent event;
+    event.service = "appsflyer";
+    event.insertId = RandomUuid();
+    event.eventType = eventName;
+    event.timeMs = now;
+    event.sessionId = launchMs_;
+    event.body = body.dump(-1, ' ', false, replace);
+    if (!outbox_.Append(event)) {
+        return;
+    }
+    if (delivery_ && delivery_->debug) {
+        engine::Log::Info("AppsFlyer: recorded '" + eventName + "'");
+    }
+    if (worker_) {
+        worker_->NoteAppended();
+    }
+}
+
+void OutboxAppsFlyer::BeginShutdown() {
+    if (worker_) {
+        worker_->BeginStop();
+    }
+}
+
+void OutboxAppsFlyer::Shutdown() {
+    if (worker_) {
+        worker_->Stop();
+        worker_.reset();
+    }
+    if (delivery_) {
+        delivery_->transport.Cancel();
+        if (urlRequest_.joinable()) {
+            urlRequest_.join();
+        }
+        delivery_.reset();
+    }
+}
+
+}  // namespace sdk

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/time/clock.h"
+#include "sdk/appsflyer_client.h"
+#include "sdk/attribution_source.h"
+#include "sdk/outbox.h"
+#include "sdk/upload_worker.h"
+
+namespace sdk {
+
+/// How the attribution client answers and where its in-app events go. Upload happens only when
+/// `baseUrl`, a dev key and an app id are all set (each override here wins over what initSDK
+/// passes), and `mayUpload` holds; otherwise events stay in the outbox.
+struct AppsFlyerConfig {
+    AttributionSource attribution;
+    std::string baseUrl;
+    std::string devKeyOverride;
+    std::string appIdOverride;
+    bool mayUpload = true;
+    UploadOptions options;
+};
+
+/// The working attribution client. Its install identifier ("<13-digit ms time>-<19 random
+/// digits>") is created once per outbox. startSDK asks the configured source and delivers the
+/// answer to the registered listener on the main thread (through engine::MainThreadQueue,
+/// never inside the call); at most one answer is on its way at a time. An organic answer is
+/// cached and delivered again on later launches with "is_first_launch" false. In-app events
+/// go to the outbox and are uploaded one per request from a background thread.
+/// Main thread only.
+class OutboxAppsFlyer : public AppsFlyerClient {
+  public:
+    static constexpr std::string_view kInstallIdKey = "appsflyer.install_id";
+    static constexpr std::string_view kConversionDataKey = "appsflyer.conversion_data";
+
+    /// The outbox and the clock (whose real time times the organic answer) must outlive it.
+    OutboxAppsFlyer(Outbox& outbox, const engine::Clock& clock, AppsFlyerConfig config);
+    /// Shuts down (see Shutdown).
+    ~OutboxAppsFlyer() override;
+    OutboxAppsFlyer(const OutboxAppsFlyer&) = delete;
+    OutboxAppsFlyer& operator=(const OutboxAppsFlyer&) = delete;
+
+    void setIsDebug(bool enabled) override;
+    void initSDK(const std::string& devKey, const std::string& appId,
+                 engine::Handle<engine::SceneObject> callbackObject) override;
+    void startSDK() override;
+    std::string getAppsFlyerId() override { return installId_; }
+    void sendEvent(const std::string& eventName, const TextProperties& eventValues) override;
+
+    /// Ends an attribution request and the upload under way within the shutdown bound; what is
+    /// left stays in the outbox; answers still on their way are dropped. Idempotent.
+    void Shutdown();
+    /// Starts the shutdown bound of the upload and returns at once; Shutdown then waits.
+    void BeginShutdown();
+    bool IsUploading() const { return worker_ != nullptr; }
+    /// Whether this run created the install identifier.
+    bool IsFirstLaunch() const { return firstLaunch_; }
+
+  private:
+    struct Delivery;
+
+    void StartUpload(const std::string& devKey, const std::string& appId);
+    std::string OrganicAnswer();
+    void RequestUrl();
+
+    Outbox& outbox_;
+    const engine::Clock& clock_;
+    AppsFlyerConfig config_;
+    std::string installId_;
+    std::int64_t installTimeMs_ = 0;
+    bool firstLaunch_ = false;
+    std::int64_t launchMs_ = 0;
+    std::shared_ptr<Delivery> delivery_;
+    std::unique_ptr<UploadWorker> worker_;
+    std::thread urlRequest_;
+};
+
+}  // namespace sdk

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+#include "engine/store/lock_file.h"
+#include "engine/time/clock.h"
+#include "sdk/advertising_id.h"
+#include "sdk/local_facebook.h"
+#include "sdk/outbox.h"
+#include "sdk/outbox_amplitude.h"
+#include "sdk/outbox_appsflyer.h"
+#include "sdk/services.h"
+#include "sdk/services_config.h"
+
+namespace sdk {
+
+/// The working client of each outside service on one data directory, for play: events go to
+/// the outbox there and are uploaded where configured. Only the first process to open a data
+/// directory uploads from it (it holds "outbox.lock"); others only record. Not movable: the
+/// bundle returned by View refers to its members.
+class RealServices {
+  public:
+    static constexpr std::string_view kUploadLockName = "outbox.lock";
+
+    /// Use MakeRealServices.
+    RealServices(std::unique_ptr<Outbox> outbox, std::unique_ptr<engine::LockFile> uploadLock,
+                 const engine::Clock& clock, const ServicesConfig& config,
+                 const AttributionSource& attribution);
+    /// Shuts down (see Shutdown).
+    ~RealServices();
+    RealServices(const RealServices&) = delete;
+    RealServices& operator=(const RealServices&) = delete;
+
+    /// What the analytics module is made with.
+    Services View() { return {amplitude_, appsFlyer_, facebook_, advertisingId_}; }
+    /// At quit: uploads for at most 2 s and stops every background thread; what is left stays
+    /// in the outbox for the next launch. Idempotent; the clients still record afterwards.
+    void Shutdown();
+
+    Outbox& GetOutbox() { return *outbox_; }
+    OutboxAmplitude& Amplitude() { return amplitude_; }
+    OutboxAppsFlyer& AppsFlyer() { return appsFlyer_; }
+    LocalFacebookSdk& Facebook() { return facebook_; }
+    /// Whether this process may upload from the outbox.
+    bool MayUpload() const { return uploadLock_ != nullptr; }
+
+  private:
+    std::unique_ptr<Outbox> outbox_;
+    std::unique_ptr<engine::LockFile> uploadLock_;
+    OutboxAmplitude amplitude_;
+    OutboxAppsFlyer appsFlyer_;
+    LocalFacebookSdk facebook_;
+    DesktopAdvertisingIdRequest advertisingId_;
+};
+
+/// Opens the outbox in dataDir and makes the working clients, with the device facts of
+/// engine::Device() (set its identifier first). The clock must outlive the services. Throws
+/// std::runtime_error naming what failed: the outbox that cannot be opened, or the
+/// attribution source that cannot be read.
+std::unique_ptr<RealServices> MakeRealServices(const std::filesystem::path& dataDir,
+                                               const ServicesConfig& config,
+                                               const engine::Clock& clock);
+
+}  // namespace sdk
