@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+#include "app/levels_command.h"
 #include "app/prefs_command.h"
 #include "app/script_command.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     cli.set_version_flag("--version", std::string(BIMBOP_PRODUCT_NAME) + " " + BIMBOP_VERSION);
     int exitCode = 0;
     app::AddScriptCommand(cli, exitCode);
+    app::AddLevelsCommand(cli, exitCode);
     app::AddPrefsCommand(cli, exitCode);
     cli.require_subcommand(1);
     try {

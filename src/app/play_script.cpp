@@ -1,35 +1,10 @@
 #include "app/play_script.h"
 
-#include <memory>
-
 #include "app/script.h"
 #include "app/transcript.h"
-#include "engine/log/log.h"
+#include "app/transcript_logging.h"
 
 namespace app {
-
-namespace {
-
-/// Routes the engine log to the transcript, and away from the console, while it lives.
-class TranscriptLogging {
-  public:
-    explicit TranscriptLogging(Transcript& transcript)
-        : sink_(std::make_shared<TranscriptLogSink>(transcript)) {
-        engine::Log::AddSink(sink_);
-        engine::Log::SetConsoleEnabled(false);
-    }
-    ~TranscriptLogging() {
-        engine::Log::RemoveSink(sink_);
-        engine::Log::SetConsoleEnabled(true);
-    }
-    TranscriptLogging(const TranscriptLogging&) = delete;
-    TranscriptLogging& operator=(const TranscriptLogging&) = delete;
-
-  private:
-    std::shared_ptr<TranscriptLogSink> sink_;
-};
-
-}  // namespace
 
 int PlayScript(std::string_view script, std::string_view source, const LaunchSettings& settings,
                std::ostream& out, const std::function<void(ScriptRunner&)>& prepare) {

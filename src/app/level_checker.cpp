@@ -1,0 +1,155 @@
+#include "app/level_checker.h"
+
+#include <chrono>
+#include <sstream>
+
+#include "app/headless_launch.h"
+#include "app/script.h"
+#include "app/script_runner.h"
+#include "app/temporary_directory.h"
+#include "app/transcript.h"
+#include "app/transcript_logging.h"
+#include "engine/store/stored_settings.h"
+#include "game/game_manager.h"
+
+namespace app {
+
+namespace {
+
+constexpr std::string_view kCompletedEvent = "Game_Level_Completed";
+
+// Conversion data at once lets every event go out as it is tracked, so completions can be
+// counted at the clients.
+constexpr std::string_view kPrelude =
+    "conversion {\"media_source\":\"levels-check\"}\n"
+    "click Start\n"
+    "wait 3\n";
+constexpr std::string_view kPlay =
+    "solve\n"
+    "wait 3\n";
+
+/// Completion events that reached either event client.
+int Completions(LaunchServices& services) {
+    int count = 0;
+    for (const sdk::RecordedCall& call : services.recording.amplitude.Log().CallsOf("logEvent")) {
+        count += std::get<std::string>(call.arguments.at(0)) == kCompletedEvent ? 1 : 0;
+    }
+    for (const sdk::RecordedCall& call : services.recording.appsFlyer.Log().CallsOf("sendEvent")) {
+        count += std::get<std::string>(call.arguments.at(0)) == kCompletedEvent ? 1 : 0;
+    }
+    return count;
+}
+
+/// The texts of the error and exception lines, and the script's error, of a transcript.
+std::vector<std::string> Failures(const std::string& transcript) {
+    std::vector<std::string> failures;
+    std::istringstream lines(transcript);
+    for (std::string text; std::getline(lines, text);) {
+        const auto line = nlohmann::json::parse(text);
+        const std::string kind = line.at("kind");
+        if (kind == "error") {
+            failures.push_back("script: " + line.at("text").get<std::string>());
+        } else if (kind == "log" &&
+                   (line.at("level") == "error" || line.at("level") == "exception")) {
+            failures.push_back(line.at("level").get<std::string>() + ": " +
+                               line.at("text").get<std::string>());
+        }
+    }
+    return failures;
+}
+
+LaunchSettings SettingsFor(const std::filesystem::path& scene, const std::filesystem::path& dir) {
+    LaunchSettings settings;
+    settings.scene = scene;
+    settings.dataDir = dir;
+    settings.start =
+        std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
+    return settings;
+}
+
+/// The paths of the level manager's levels ("" where the list holds none), or an error.
+std::vector<std::string> LevelPaths(const std::filesystem::path& scene, std::string& error) {
+    const TemporaryDirectory dir;
+    std::ostringstream out;
+    Transcript transcript(out);
+    const TranscriptLogging logging(transcript);
+    ScriptRunner runner(SettingsFor(scene, dir.Path()), transcript);
+    std::vector<std::string> paths;
+    if (!runner.Launch()) {
+        const auto failures = Failures(out.str());
+        error = failures.empty() ? "the scene does not launch" : failures.back();
+        return paths;
+    }
+    const bimbop::GameManager* manager = bimbop::GameManager::instance.Get();
+    if (manager == nullptr) {
+        error = "the scene has no level manager";
+        return paths;
+    }
+    for (const auto& level : manager->levels) {
+        paths.push_back(level ? level->Path() : std::string());
+    }
+    return paths;
+}
+
+LevelCheck Check(const std::filesystem::path& scene, int index, int levelCount, std::string path) {
+    LevelCheck check{index, std::move(path), false, {}};
+    if (check.path.empty()) {
+        check.problems.push_back("the level list holds no object here");
+        return check;
+    }
+    const TemporaryDirectory dir;
+    engine::StoredSettings::Open(dir.Path())->SetInt(bimbop::GameManager::LEVEL_KEY, index);
+
+    std::ostringstream out;
+    Transcript transcript(out);
+    int completedBefore = 0;
+    int completed = 0;
+    int storedAfter = 0;
+    {
+        const TranscriptLogging logging(transcript);
+        ScriptRunner runner(SettingsFor(scene, dir.Path()), transcript);
+        if (runner.Launch() && runner.Run(ParseScript(kPrelude, "levels check").lines)) {
+            completedBefore = Completions(runner.Current()->Services());
+            if (completedBefore == 0) {
+                runner.Run(ParseScript(kPlay, "levels check").lines);
+                completed = Completions(runner.Current()->Services());
+            }
+            storedAfter = runner.Current()->Store().GetInt(bimbop::GameManager::LEVEL_KEY);
+        }
+    }
+    if (completedBefore > 0) {
+        check.problems.push_back("the level completed before its solution was played");
+    } else if (completed != 1) {
+        check.problems.push_back("the solution completed the level " + std::to_string(completed) +
+                                 " times, not once");
+    } else if (const int next = (index + 1) % levelCount; storedAfter != next) {
+        check.problems.push_back("the stored level is " + std::to_string(storedAfter) +
+                                 " afterwards, not " + std::to_string(next));
+    }
+    for (std::string& failure : Failures(out.str())) {
+        check.problems.push_back(std::move(failure));
+    }
+    check.passed = check.problems.empty();
+    return check;
+}
+
+}  // namespace
+
+LevelCheckReport CheckLevels(const std::filesystem::path& scene) {
+    LevelCheckReport report;
+    const std::vector<std::string> paths = LevelPaths(scene, report.error);
+    if (!report.error.empty()) {
+        return report;
+    }
+    if (paths.empty()) {
+        report.error = "the level manager lists no levels";
+        return report;
+    }
+    const int count = static_cast<int>(paths.size());
+    for (int i = 0; i < count; ++i) {
+        report.levels.push_back(Check(scene, i, count, paths[static_cast<std::size_t>(i)]));
+    }
+    return report;
+}
+
+}  // namespace app

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+/// Adds `levels check [--scene FILE]` to the command line: plays every level's solution and
+/// reports each level; exit code 1 when any fails.
+void AddLevelsCommand(CLI::App& cli, int& exitCode);
+
+}  // namespace app
