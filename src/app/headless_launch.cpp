@@ -9,6 +9,8 @@ namespace app {
 
 namespace {
 
+constexpr int kDrainRounds = 16;
+
 /// The touch reader's remembered values belong to the process; a new launch starts clean.
 void ForgetTouchReadings() {
     bimbop::Utility::vector2D_getPositonVector2 = {};
@@ -25,7 +27,7 @@ HeadlessLaunch::HeadlessLaunch(const LaunchSettings& settings, Transcript& trans
       services_(transcript),
       store_(engine::StoredSettings::Open(settings.dataDir)),
       runtime_(clock_),
-      loop_(runtime_.GetWorld(), clock_, settings.framesPerSecond) {
+      frames_(runtime_.GetWorld(), clock_, settings.framesPerSecond) {
     transcript_.Follow(&runtime_.GetWorld());
     runtime_.GetWorld().SetStore(store_.get());
     engine::Device().deviceUniqueIdentifier = engine::MakeDeviceIdentifier(settings.dataDir);
@@ -38,8 +40,12 @@ HeadlessLaunch::HeadlessLaunch(const LaunchSettings& settings, Transcript& trans
 }
 
 HeadlessLaunch::~HeadlessLaunch() {
-    // Posted work may hold on to this world's objects; it runs while they still exist.
-    engine::MainThreadQueue::Instance().Drain();
+    // Posted work may hold on to this world's objects, so it runs while they still exist, and
+    // none is left for the next launch; work that posts more is followed a few rounds.
+    engine::MainThreadQueue& posted = engine::MainThreadQueue::Instance();
+    for (int round = 0; round < kDrainRounds && posted.Pending() > 0; ++round) {
+        posted.Drain();
+    }
     runtime_.GetWorld().Clear();
     transcript_.Follow(nullptr);
 }

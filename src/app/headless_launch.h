@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "app/fixed_rate_frames.h"
 #include "app/launch_services.h"
 #include "app/transcript.h"
-#include "engine/core/headless_loop.h"
 #include "engine/runtime/engine_runtime.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/stored_settings.h"
@@ -45,7 +45,7 @@ class HeadlessLaunch {
 
     engine::World& World() { return runtime_.GetWorld(); }
     engine::InputSystem& Input() { return runtime_.GetInput(); }
-    engine::HeadlessLoop& Loop() { return loop_; }
+    FixedRateFrames& Frames() { return frames_; }
     engine::ManualClock& Clock() { return clock_; }
     engine::StoredSettings& Store() { return *store_; }
     LaunchServices& Services() { return services_; }
@@ -60,7 +60,7 @@ class HeadlessLaunch {
     std::unique_ptr<engine::StoredSettings> store_;
     // The world's components use the clients and the store, so it comes after them.
     engine::EngineRuntime runtime_;
-    engine::HeadlessLoop loop_;
+    FixedRateFrames frames_;
     engine::SceneLoadResult scene_;
 };
 

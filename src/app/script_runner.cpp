@@ -117,17 +117,17 @@ std::string ScriptRunner::Refusal(const Command& command) const {
 // ---- Time ----
 
 std::string ScriptRunner::Do(const FramesCommand& command) {
-    launch_->Loop().RunFrames(command.count);
+    launch_->Frames().RunFrames(command.count);
     return "";
 }
 
 std::string ScriptRunner::Do(const WaitCommand& command) {
     if (paused_) {
         // In the background the clocks go on but no frame runs.
-        launch_->Clock().Advance(command.seconds);
+        launch_->Frames().PassInBackground(command.seconds);
         return "";
     }
-    launch_->Loop().RunFor(command.seconds);
+    launch_->Frames().RunFor(command.seconds);
     return "";
 }
 
@@ -154,7 +154,7 @@ std::string ScriptRunner::PressOn(const std::string& target) {
     fingerDown_ = true;
     pressed_ = object->GetHandle();
     pressedPath_ = object->Path();
-    launch_->Loop().RunFrames(1);
+    launch_->Frames().RunFrames(1);
     return "";
 }
 
@@ -174,7 +174,7 @@ std::string ScriptRunner::ReleaseFrom(const std::string& target) {
     launch_->Input().GetInput().Release(0);
     fingerDown_ = false;
     pressed_ = {};
-    launch_->Loop().RunFrames(1);
+    launch_->Frames().RunFrames(1);
     return "";
 }
 
@@ -209,7 +209,7 @@ std::string ScriptRunner::Do(const HoldCommand& command) {
     if (std::string error = PressOn(command.target); !error.empty()) {
         return error;
     }
-    launch_->Loop().RunFor(command.seconds);
+    launch_->Frames().RunFor(command.seconds);
     return ReleaseFrom(command.target);
 }
 
@@ -248,12 +248,12 @@ std::string ScriptRunner::Do(const DragCommand& command) {
     for (int step = 1; step <= kDragFrames; ++step) {
         const float along = static_cast<float>(step) / kDragFrames;
         input.Move(0, start + (end - start) * along);
-        launch_->Loop().RunFrames(1);
+        launch_->Frames().RunFrames(1);
     }
     input.Release(0);
     fingerDown_ = false;
     pressed_ = {};
-    launch_->Loop().RunFrames(1);
+    launch_->Frames().RunFrames(1);
     return "";
 }
 
@@ -281,7 +281,7 @@ std::string ScriptRunner::Do(const TypeCommand& command) {
         input.PressKey(engine::EditKey::Backspace);
     }
     input.TypeText(command.text);
-    launch_->Loop().RunFrames(1);
+    launch_->Frames().RunFrames(1);
     field = handle ? handle->GetComponent<engine::InputField>() : nullptr;
     if (field != nullptr && field->GetText() != command.text) {
         return "the field '" + path + "' shows '" + field->GetText() +
@@ -302,10 +302,10 @@ std::string ScriptRunner::Do(const ShakeCommand&) {
     engine::Input& input = launch_->Input().GetInput();
     for (const float jolt : kShakeJolts) {
         input.SetAcceleration(acceleration_ + engine::Vector3{jolt, 0, 0});
-        launch_->Loop().RunFrames(1);
+        launch_->Frames().RunFrames(1);
     }
     input.SetAcceleration(acceleration_);
-    launch_->Loop().RunFrames(1);
+    launch_->Frames().RunFrames(1);
     return "";
 }
 

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "app/level_checker.h"
+#include "app/temporary_directory.h"
+#include "engine/platform/resources.h"
+
+namespace app {
+namespace {
+
+const std::filesystem::path kScenes = engine::Resources::AssetsRoot() / "scenes";
+
+TEST(LevelChecker, EveryShippedLevelCompletesOnceFromItsSolution) {
+    const LevelCheckReport report = CheckLevels(kScenes / "main.json");
+    ASSERT_EQ(report.error, "");
+    ASSERT_GE(report.levels.size(), 3u);
+    for (const LevelCheck& level : report.levels) {
+        EXPECT_TRUE(level.passed) << level.path << ": "
+                                  << (level.problems.empty() ? "" : level.problems.front());
+    }
+}
+
+/// A copy of the shipped scenes whose level files can be changed.
+class ChangedLevelsTest : public ::testing::Test {
+  protected:
+    ChangedLevelsTest() {
+        std::filesystem::copy(kScenes, scenes.Path(), std::filesystem::copy_options::recursive);
+    }
+    void SetSolution(const std::string& level, const nlohmann::json& solution) {
+        const std::filesystem::path file = scenes.Path() / "levels" / (level + ".json");
+        nlohmann::json definition = nlohmann::json::parse(std::ifstream(file));
+        if (solution.is_null()) {
+            definition.erase("solution");
+        } else {
+            definition["solution"] = solution;
+        }
+        std::ofstream(file) << definition.dump();
+    }
+    LevelCheck Check(int index) {
+        const LevelCheckReport report = CheckLevels(scenes.Path() / "main.json");
+        EXPECT_EQ(report.error, "");
+        return report.levels.at(static_cast<std::size_t>(index));
+    }
+
+    TemporaryDirectory scenes;
+};
+
+TEST_F(ChangedLevelsTest, AWrongSolutionFailsItsLevelOnly) {
+    SetSolution("level01", {"click UI/Levels/Level01/Answer7"});
+    const LevelCheckReport report = CheckLevels(scenes.Path() / "main.json");
+    ASSERT_EQ(report.error, "");
+    EXPECT_FALSE(report.levels[0].passed);
+    EXPECT_EQ(report.levels[0].path, "UI/Levels/Level01");
+    EXPECT_EQ(report.levels[0].problems,
+              std::vector<std::string>{"the solution completed the level 0 times, not once"});
+    EXPECT_TRUE(report.levels[1].passed);
+}
+
+TEST_F(ChangedLevelsTest, ASolutionThatFailsToRunNamesItsLine) {
+    SetSolution("level02", {"click UI/Levels/Level02/Plus", "click UI/Levels/Level02/Plsu"});
+    const LevelCheck level = Check(1);
+    EXPECT_FALSE(level.passed);
+    ASSERT_EQ(level.problems.size(), 2u);
+    EXPECT_EQ(level.problems[1].rfind(
+                  "script: levels check:1: solve: the solution of 'UI/Levels/Level02': ", 0),
+              0u);
+    EXPECT_NE(level.problems[1].find("levels/level02.json:2: click: no object "
+                                     "'UI/Levels/Level02/Plsu' (neither a path nor a name)"),
+              std::string::npos);
+}
+
+TEST_F(ChangedLevelsTest, ALevelWithoutASolutionFails) {
+    SetSolution("level03", nullptr);
+    const LevelCheck level = Check(2);
+    EXPECT_FALSE(level.passed);
+    ASSERT_EQ(level.problems.size(), 2u);
+    EXPECT_EQ(level.problems[1],
+              "script: levels check:1: solve: the level 'UI/Levels/Level03' carries no solution");
+}
+
+}  // namespace
+}  // namespace app
