@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+#include "app/desktop/play_command.h"
 #include "app/levels_command.h"
 #include "app/prefs_command.h"
 #include "app/script_command.h"
@@ -12,7 +13,10 @@ int main(int argc, char** argv) {
     app::AddScriptCommand(cli, exitCode);
     app::AddLevelsCommand(cli, exitCode);
     app::AddPrefsCommand(cli, exitCode);
-    cli.require_subcommand(1);
+    app::desktop::AddShotCommand(cli, exitCode);
+    // Without a subcommand the game plays in a window.
+    app::desktop::AddPlayOptions(cli, exitCode);
+    cli.require_subcommand(0, 1);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {

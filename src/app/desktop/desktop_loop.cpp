@@ -1,0 +1,209 @@
+#include "app/desktop/desktop_loop.h"
+
+#include <chrono>
+#include <ctime>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "app/desktop/cpu_time.h"
+#include "app/desktop/offscreen_render.h"
+#include "engine/core/scene_object.h"
+#include "engine/log/log.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/input_field.h"
+
+namespace app::desktop {
+
+DesktopLoop::DesktopLoop(engine::EngineRuntime& runtime, DesktopWindow& window, FrameStats& stats,
+                         std::filesystem::path screenshotFolder)
+    : runtime_(runtime),
+      window_(window),
+      stats_(stats),
+      screenshotFolder_(std::move(screenshotFolder)),
+      presenter_(runtime.GetWorld(), window),
+      pointer_(runtime.GetInput().GetInput()),
+      shake_(runtime.GetInput().GetInput()),
+      steering_(runtime.GetWorld()),
+      framePeriod_(std::chrono::duration_cast<FrameStats::Clock::duration>(
+          std::chrono::duration<double>(1.0 / window.RefreshRate()))) {
+    tallScreen_.Capture(runtime.GetWorld());
+    SDL_StartTextInput();
+}
+
+bool DesktopLoop::Typing() const {
+    const engine::EventSystem* events = engine::EventSystem::Current(runtime_.GetWorld());
+    const engine::SceneObject* selected = events ? events->CurrentSelectedGameObject() : nullptr;
+    if (selected == nullptr || !selected->ActiveInHierarchy()) {
+        return false;
+    }
+    const auto* field = selected->GetComponent<engine::InputField>();
+    return field != nullptr && field->Enabled() && field->Interactable();
+}
+
+bool DesktopLoop::Idle() const {
+    return presenter_.UnchangedFrames() >= kIdleAfterFrames && !pointer_.AnyDown() &&
+           !shake_.Active() && !steering_.Active();
+}
+
+void DesktopLoop::Run() {
+    stats_.LoopStarted();
+    lastFrame_ = FrameStats::Clock::now();
+    while (!quit_) {
+        SDL_Event event;
+        if (minimised_) {
+            if (SDL_WaitEvent(&event) != 0) {
+                Handle(event);
+            }
+        } else if (Idle()) {
+            if (SDL_WaitEventTimeout(&event, kIdleFrameMilliseconds) != 0) {
+                Handle(event);
+            }
+        }
+        while (!quit_ && SDL_PollEvent(&event) != 0) {
+            Handle(event);
+        }
+        if (quit_ || minimised_) {
+            continue;
+        }
+        RunFrame();
+        // Presenting waits for the display when vsync works; when it did not wait (no vsync,
+        // or nothing was presented) sleep out the rest of the display's frame.
+        const auto due = lastFrame_ + framePeriod_;
+        if (!Idle() && FrameStats::Clock::now() < due) {
+            std::this_thread::sleep_until(due);
+        }
+    }
+    runtime_.GetWorld().NotifyQuit();
+}
+
+void DesktopLoop::RunFrame() {
+    const auto now = FrameStats::Clock::now();
+    shake_.BeginFrame(std::chrono::duration<float>(now - lastFrame_).count());
+    lastFrame_ = now;
+    const long long presentedBefore = presenter_.PresentedFrames();
+    const double drawBefore = presenter_.DrawSeconds();
+    const double cpuBefore = ThreadCpuSeconds();
+    runtime_.GetWorld().Frame();
+    stats_.FrameDone(ThreadCpuSeconds() - cpuBefore, presenter_.DrawSeconds() - drawBefore);
+    if (presenter_.PresentedFrames() > presentedBefore) {
+        stats_.FirstPresented();
+    }
+}
+
+void DesktopLoop::Handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            return;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(event.window);
+            return;
+        case SDL_KEYDOWN:
+            HandleKey(event.key);
+            break;
+        case SDL_TEXTINPUT:
+            if (Typing()) {
+                runtime_.GetInput().GetInput().TypeText(event.text.text);
+            }
+            return;
+        default:
+            break;
+    }
+    pointer_.Handle(event, window_.Mapping());
+    shake_.Handle(event, window_.Mapping(), Typing());
+    steering_.Handle(event);
+}
+
+void DesktopLoop::HandleKey(const SDL_KeyboardEvent& event) {
+    engine::Input& input = runtime_.GetInput().GetInput();
+    switch (event.keysym.sym) {
+        case SDLK_BACKSPACE:
+            input.PressKey(engine::EditKey::Backspace);
+            return;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            input.PressKey(engine::EditKey::Enter);
+            return;
+        case SDLK_F11:
+            if (event.repeat == 0) {
+                window_.ToggleFullscreen();
+            }
+            return;
+        case SDLK_F12:
+            if (event.repeat == 0) {
+                TakeScreenshot();
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+void DesktopLoop::HandleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            if (window_.UpdateScreen()) {
+                tallScreen_.Apply();
+            }
+            presenter_.ForceRedraw();
+            return;
+        case SDL_WINDOWEVENT_EXPOSED:
+            presenter_.ForceRedraw();
+            return;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            minimised_ = true;
+            pointer_.ReleaseAll();
+            UpdatePause();
+            return;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SHOWN:
+            minimised_ = false;
+            presenter_.ForceRedraw();
+            UpdatePause();
+            return;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused_ = false;
+            pointer_.ReleaseAll();
+            UpdatePause();
+            return;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused_ = true;
+            UpdatePause();
+            return;
+        default:
+            return;
+    }
+}
+
+void DesktopLoop::UpdatePause() {
+    const bool paused = minimised_ || !focused_;
+    if (paused != paused_) {
+        paused_ = paused;
+        engine::Log::Info(paused ? "the window is minimised or lost the focus: pausing"
+                                 : "the window is back in focus: resuming");
+        runtime_.GetWorld().NotifyPause(paused);
+    }
+}
+
+void DesktopLoop::TakeScreenshot() {
+    // Named by the time and a count, so that screenshots of earlier runs stay.
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    const std::filesystem::path file =
+        screenshotFolder_ /
+        ("screenshot-" + std::string(stamp) + "-" + std::to_string(++screenshots_) + ".png");
+    try {
+        std::filesystem::create_directories(screenshotFolder_);
+        RenderToPng(runtime_.GetWorld(), file);
+        engine::Log::Info("screenshot written to " + file.string());
+    } catch (const std::exception& error) {
+        engine::Log::Error(error.what());
+    }
+}
+
+}  // namespace app::desktop

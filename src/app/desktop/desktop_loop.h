@@ -1,0 +1,72 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+
+#include "app/desktop/desktop_window.h"
+#include "app/desktop/frame_stats.h"
+#include "app/desktop/pointer_input.h"
+#include "app/desktop/shake_input.h"
+#include "app/desktop/steering_keys.h"
+#include "app/desktop/tall_screen_fit.h"
+#include "app/desktop/window_presenter.h"
+#include "engine/runtime/engine_runtime.h"
+
+namespace app::desktop {
+
+/// The desktop's frame loop: turns SDL's events into the engine's input and application
+/// notifications, runs the world's frames on the wall clock and presents them at the
+/// display's rate, and sleeps while nothing moves and no input arrives.
+///
+/// - Minimising the window or losing the focus pauses the game, restoring and focusing
+///   resumes it; no frames run while minimised.
+/// - Closing the window (or Ctrl+C, which SDL turns into the same request) sends the quit
+///   notification, which flushes the store, and ends Run.
+/// - F11 toggles fullscreen; F12 writes a screenshot into the screenshot folder.
+/// Main thread only.
+class DesktopLoop {
+  public:
+    /// After this many frames in a row that look the same, the loop waits for input.
+    static constexpr int kIdleAfterFrames = 30;
+    /// While idle, a frame still runs this often (milliseconds), so that timers fire.
+    static constexpr int kIdleFrameMilliseconds = 50;
+
+    /// The scene must be loaded. Everything given must outlive the loop.
+    DesktopLoop(engine::EngineRuntime& runtime, DesktopWindow& window, FrameStats& stats,
+                std::filesystem::path screenshotFolder);
+
+    /// Runs until the player closes the window; the quit notification has been delivered
+    /// when it returns.
+    void Run();
+
+  private:
+    void Handle(const SDL_Event& event);
+    void HandleWindowEvent(const SDL_WindowEvent& event);
+    void HandleKey(const SDL_KeyboardEvent& event);
+    void UpdatePause();
+    void RunFrame();
+    void TakeScreenshot();
+    bool Idle() const;
+    /// True when a text field has the keyboard.
+    bool Typing() const;
+
+    engine::EngineRuntime& runtime_;
+    DesktopWindow& window_;
+    FrameStats& stats_;
+    std::filesystem::path screenshotFolder_;
+    WindowPresenter presenter_;
+    PointerInput pointer_;
+    ShakeInput shake_;
+    SteeringKeys steering_;
+    TallScreenFit tallScreen_;
+    FrameStats::Clock::time_point lastFrame_;
+    FrameStats::Clock::duration framePeriod_;
+    bool quit_ = false;
+    bool minimised_ = false;
+    bool focused_ = true;
+    bool paused_ = false;
+    int screenshots_ = 0;
+};
+
+}  // namespace app::desktop

@@ -1,0 +1,122 @@
+#include "app/desktop/level_shot.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <sstream>
+
+#include "app/desktop/desktop_window.h"
+#include "app/desktop/offscreen_render.h"
+#include "app/headless_launch.h"
+#include "app/temporary_directory.h"
+#include "app/transcript.h"
+#include "engine/core/scene_object.h"
+#include "engine/log/log.h"
+#include "engine/platform/device.h"
+#include "engine/store/stored_settings.h"
+#include "engine/ui/button.h"
+#include "game/game_manager.h"
+
+namespace app::desktop {
+
+namespace {
+
+/// Lets only warnings and errors reach the console while it lives: the game's chatter is of
+/// no interest to a screenshot.
+class QuietConsole {
+  public:
+    QuietConsole() {
+        engine::Log::AddSink(sink_);
+        engine::Log::SetConsoleEnabled(false);
+    }
+    ~QuietConsole() {
+        engine::Log::RemoveSink(sink_);
+        engine::Log::SetConsoleEnabled(true);
+    }
+    QuietConsole(const QuietConsole&) = delete;
+    QuietConsole& operator=(const QuietConsole&) = delete;
+
+  private:
+    class Problems : public engine::LogSink {
+      public:
+        void Write(engine::LogLevel level, std::string_view line) override {
+            if (level != engine::LogLevel::Info) {
+                console_.Write(level, line);
+            }
+        }
+
+      private:
+        engine::ConsoleLogSink console_;
+    };
+    std::shared_ptr<engine::LogSink> sink_ = std::make_shared<Problems>();
+};
+
+/// The first active, interactable button whose click starts a level, or nullptr.
+engine::Button* StartControl(const engine::World& world) {
+    engine::Button* found = nullptr;
+    world.ForEachObject([&found](engine::SceneObject& object) {
+        auto* button = object.GetComponent<engine::Button>();
+        if (found != nullptr || button == nullptr || !object.ActiveInHierarchy() ||
+            !button->Enabled() || !button->Interactable()) {
+            return;
+        }
+        const auto& calls = button->ClickBindings();
+        if (std::any_of(calls.begin(), calls.end(), [](const engine::Binding& call) {
+                return call.operation == "GameStart";
+            })) {
+            found = button;
+        }
+    });
+    return found;
+}
+
+}  // namespace
+
+std::string RenderLevelShot(const ShotOptions& options) {
+    const QuietConsole quiet;
+    try {
+        engine::DeviceFacts& device = engine::Device();
+        device.screenWidth = options.window.width;
+        device.screenHeight = options.window.height;
+        device.screenDpi = kFallbackDpi;
+
+        const TemporaryDirectory dataDir;
+        LaunchSettings settings;
+        settings.dataDir = dataDir.Path();
+        settings.scene = options.scene;
+        settings.start = std::chrono::time_point_cast<std::chrono::microseconds>(
+            std::chrono::system_clock::now());
+        // The clients' calls are of no interest here.
+        std::ostringstream discarded;
+        Transcript transcript(discarded);
+        HeadlessLaunch launch(settings, transcript);
+        launch.Store().SetInt(bimbop::GameManager::LEVEL_KEY, options.level - 1);
+        std::string error;
+        if (!launch.Start(error)) {
+            return error;
+        }
+        bimbop::GameManager* manager = bimbop::GameManager::instance.Get();
+        if (manager == nullptr) {
+            return options.scene.string() + ": the scene has no GameManager to start a level with";
+        }
+        const auto levelCount = static_cast<int>(manager->levels.size());
+        if (options.level < 1 || options.level > levelCount) {
+            return "level " + std::to_string(options.level) + ": " + options.scene.string() +
+                   " has levels 1 to " + std::to_string(levelCount);
+        }
+        // The start control may do more than start the level (hide the title page).
+        if (engine::Button* start = StartControl(launch.World())) {
+            start->Click();
+        } else {
+            manager->GameStart();
+        }
+        launch.Frames().RunFrames(options.frames);
+        RenderToPng(launch.World(), options.file);
+        return "";
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+}
+
+}  // namespace app::desktop

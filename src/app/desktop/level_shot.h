@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "app/desktop/window_size.h"
+
+namespace app::desktop {
+
+/// What `bimbop shot` renders.
+struct ShotOptions {
+    /// 1-based, as the level label counts.
+    int level = 1;
+    /// Frames of game time (60 a second) to run after the level starts.
+    int frames = 1;
+    WindowSize window;
+    std::filesystem::path scene;
+    std::filesystem::path file;
+};
+
+/// Starts the game headless on a new, throw-away data directory with level `level` stored as
+/// the current one, on a screen of the window's size at 96 dpi, starts that level as the
+/// start control does, runs `frames` frames and writes the frame as a PNG. Needs no display.
+/// Returns an error message naming what failed, or "" when the file was written.
+std::string RenderLevelShot(const ShotOptions& options);
+
+}  // namespace app::desktop

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "app/desktop/sdl_handles.h"
+#include "engine/core/world.h"
+
+namespace app::desktop {
+
+/// The world's current frame at the device's screen size, drawn by SDL's software renderer
+/// into a 32-bit RGBA surface: needs no display and no video driver. Throws
+/// std::runtime_error with SDL's message when SDL cannot draw.
+SurfacePtr RenderToSurface(const engine::World& world);
+
+/// RenderToSurface written as a PNG file (the `screenshot FILE` of scripts). Throws
+/// std::runtime_error naming the file when it cannot be written.
+void RenderToPng(const engine::World& world, const std::filesystem::path& file);
+
+/// RenderToPng for the script runner's `screenshot FILE`: the error message, or "" when the
+/// file was written.
+std::string WriteScreenshot(engine::World& world, const std::filesystem::path& file);
+
+}  // namespace app::desktop

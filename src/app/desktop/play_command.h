@@ -1,0 +1,15 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace app::desktop {
+
+/// Makes `bimbop` without a subcommand play in a window:
+/// `[--data-dir DIR | --fresh] [--window WxH] [--scene FILE] [--frame-stats]`.
+void AddPlayOptions(CLI::App& cli, int& exitCode);
+
+/// Adds `shot --level N --frames K [--window WxH] [--scene FILE] FILE`: a PNG of a level,
+/// rendered without a display.
+void AddShotCommand(CLI::App& cli, int& exitCode);
+
+}  // namespace app::desktop

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+
+#include "app/desktop/frame_stats.h"
+
+namespace app::desktop {
+
+/// How a windowed game starts.
+struct PlayOptions {
+    /// Created if missing; holds the store, the analytics outbox, the log and screenshots.
+    std::filesystem::path dataDir;
+    std::filesystem::path scene;
+    int windowWidth = 540;
+    int windowHeight = 960;
+    /// Print the frame statistics to the log when the window closes.
+    bool frameStats = false;
+};
+
+/// Plays the game in a window until the player closes it (or presses Ctrl+C in the
+/// terminal), with the working outside-service clients on the data directory and the local
+/// advertising stand-in, whose rewarded adverts are always ready and always finish. Returns
+/// the exit code: 0 after a close, 1 (with the error logged) when the game cannot start.
+/// `started` is when the process began, for the frame statistics.
+int Play(const PlayOptions& options, FrameStats::Clock::time_point started);
+
+}  // namespace app::desktop

@@ -1,0 +1,237 @@
+#include "app/desktop/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "app/desktop/shape_geometry.h"
+#include "engine/core/scene_object.h"
+#include "engine/input/screen.h"
+#include "engine/particles/particle_emitter.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_raycast.h"
+
+namespace app::desktop {
+
+namespace {
+
+using engine::Vector2;
+
+// Width in pixels over which a shape's edge fades out, so that curves and slanted edges
+// do not show stairs.
+constexpr float kSoftEdgePixels = 1.0f;
+// Polygons smaller than this many square pixels are not drawn.
+constexpr float kSmallestArea = 1e-3f;
+
+SDL_Color ToSdl(engine::Color color) {
+    auto channel = [](float value) {
+        return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+    };
+    return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+}
+
+SDL_Vertex Vertex(Vector2 position, SDL_Color color, Vector2 uv = {}) {
+    return {{position.x, position.y}, color, {uv.x, uv.y}};
+}
+
+LineAlign LineAlignOf(engine::TextAlignment alignment) {
+    switch (alignment) {
+        case engine::TextAlignment::UpperLeft:
+        case engine::TextAlignment::MiddleLeft:
+        case engine::TextAlignment::LowerLeft:
+            return LineAlign::Left;
+        case engine::TextAlignment::UpperRight:
+        case engine::TextAlignment::MiddleRight:
+        case engine::TextAlignment::LowerRight:
+            return LineAlign::Right;
+        default:
+            return LineAlign::Center;
+    }
+}
+
+// True when local x runs right and local y up on screen, without rotation or skew (window
+// pixels have y down).
+bool IsUpright(const Affine2& toPixels) {
+    return toPixels.b == 0 && toPixels.c == 0 && toPixels.a > 0 && toPixels.d < 0;
+}
+
+// -1 for the top row of alignments, 0 for the middle, 1 for the bottom.
+int RowOf(engine::TextAlignment alignment) {
+    return static_cast<int>(alignment) / 3 - 1;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(SDL_Renderer& renderer, const std::filesystem::path& assetsRoot)
+    : renderer_(renderer),
+      sprites_(renderer, assetsRoot / kSpriteFolder),
+      texts_(renderer, assetsRoot / kFontPath) {}
+
+void SceneRenderer::Build(const engine::World& world, DrawList& list) {
+    list.Clear();
+    list_ = &list;
+    const engine::Camera& camera = engine::MainCameraOf(world);
+    engine::RefreshCanvases(world, camera);
+    worldToPixels_ = WorldToPixels(camera, engine::Screen::Size());
+    for (const engine::Transform* root : world.Roots()) {
+        Visit(*root, worldToPixels_);
+    }
+    list_ = nullptr;
+}
+
+void SceneRenderer::Draw(const DrawList& list) {
+    const SDL_Color clear = ToSdl(kBackground);
+    SDL_SetRenderDrawColor(&renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(&renderer_);
+    SDL_SetRenderDrawBlendMode(&renderer_, SDL_BLENDMODE_BLEND);
+    list.Submit(renderer_);
+}
+
+void SceneRenderer::Visit(const engine::Transform& transform, const Affine2& parentToPixels) {
+    const engine::SceneObject& object = transform.Object();
+    if (!object.ActiveInHierarchy()) {
+        return;
+    }
+    const Affine2 toPixels = parentToPixels * LocalToParent(transform);
+    for (const auto& component : object.Components()) {
+        if (!component->Enabled()) {
+            continue;
+        }
+        if (const auto* image = dynamic_cast<const engine::Image*>(component.get())) {
+            DrawImage(*image, toPixels);
+        } else if (const auto* text = dynamic_cast<const engine::Text*>(component.get())) {
+            DrawText(*text, toPixels);
+        } else if (const auto* emitter =
+                       dynamic_cast<const engine::ParticleEmitter*>(component.get())) {
+            DrawParticles(*emitter);
+        }
+    }
+    for (const engine::Transform* child : transform.Children()) {
+        Visit(*child, toPixels);
+    }
+}
+
+void SceneRenderer::DrawImage(const engine::Image& image, const Affine2& toPixels) {
+    const SDL_Color color = ToSdl(image.GetColor());
+    if (color.a == 0) {
+        return;
+    }
+    SDL_Texture* texture = image.Sprite().empty() ? nullptr : sprites_.Find(image.Sprite());
+    ShapeSpec spec{texture ? engine::ImageShape::Rectangle : image.Shape(), image.Size(),
+                   image.CornerRadius(), image.GetFillMethod(), image.FillAmount()};
+    const Vector2 scales = toPixels.AxisScales();
+    const std::vector<Vector2> outline = VisibleOutline(spec, std::max(scales.x, scales.y));
+    if (outline.size() < 3) {
+        return;
+    }
+    std::vector<Vector2> pixels(outline.size());
+    std::transform(outline.begin(), outline.end(), pixels.begin(),
+                   [&](Vector2 local) { return toPixels.Apply(local); });
+    if (std::abs(SignedDoubleArea(pixels)) < 2 * kSmallestArea) {
+        return;
+    }
+    scratch_.clear();
+    for (std::size_t i = 1; i + 1 < outline.size(); ++i) {
+        for (const std::size_t corner : {std::size_t{0}, i, i + 1}) {
+            const Vector2 local = outline[corner];
+            const Vector2 uv{local.x / spec.size.x + 0.5f, 0.5f - local.y / spec.size.y};
+            scratch_.push_back(Vertex(pixels[corner], color, uv));
+        }
+    }
+    if (texture == nullptr) {
+        // A fading rim outside a plain shape stands in for anti-aliasing.
+        const std::vector<Vector2> rim = OutsetLoop(pixels, kSoftEdgePixels);
+        const SDL_Color clear{color.r, color.g, color.b, 0};
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            const std::size_t next = (i + 1) % pixels.size();
+            scratch_.push_back(Vertex(pixels[i], color));
+            scratch_.push_back(Vertex(pixels[next], color));
+            scratch_.push_back(Vertex(rim[next], clear));
+            scratch_.push_back(Vertex(pixels[i], color));
+            scratch_.push_back(Vertex(rim[next], clear));
+            scratch_.push_back(Vertex(rim[i], clear));
+        }
+    }
+    list_->AddTriangles(texture, scratch_.data(), scratch_.size());
+}
+
+void SceneRenderer::DrawText(const engine::Text& text, const Affine2& toPixels) {
+    const SDL_Color color = ToSdl(text.GetColor());
+    const Vector2 scales = toPixels.AxisScales();
+    if (color.a == 0 || text.GetText().empty() || scales.y <= 0 || scales.x <= 0) {
+        return;
+    }
+    // Glyphs are rendered at their height on screen; `perPixel` turns texture pixels back
+    // into the object's own units.
+    const int pixelSize =
+        static_cast<int>(std::lround(static_cast<float>(text.FontSize()) * scales.y));
+    if (pixelSize < 1) {
+        return;
+    }
+    const Vector2 box = text.Size();
+    const float perPixel = static_cast<float>(text.FontSize()) / static_cast<float>(pixelSize);
+    const int wrapWidth = std::max(1, static_cast<int>(std::floor(box.x / perPixel)));
+    const TextTexture rendered =
+        texts_.Get(text.GetText(), pixelSize, wrapWidth, LineAlignOf(text.Alignment()));
+    if (rendered.texture == nullptr) {
+        return;
+    }
+    const float width = static_cast<float>(rendered.width) * perPixel;
+    const float height = static_cast<float>(rendered.height) * perPixel;
+    float left = -width * 0.5f;
+    if (const LineAlign align = LineAlignOf(text.Alignment()); align == LineAlign::Left) {
+        left = -box.x * 0.5f;
+    } else if (align == LineAlign::Right) {
+        left = box.x * 0.5f - width;
+    }
+    const int row = RowOf(text.Alignment());
+    const float top = row < 0 ? box.y * 0.5f : (row == 0 ? height * 0.5f : -box.y * 0.5f + height);
+
+    Vector2 corners[4] = {toPixels.Apply({left, top}), toPixels.Apply({left + width, top}),
+                          toPixels.Apply({left + width, top - height}),
+                          toPixels.Apply({left, top - height})};
+    if (IsUpright(toPixels) && std::abs(scales.x - scales.y) < 1e-4f * scales.y) {
+        // Unrotated text at its own size: whole pixels, one texel per pixel, stays sharp.
+        const Vector2 origin{std::round(corners[0].x), std::round(corners[0].y)};
+        const auto w = static_cast<float>(rendered.width);
+        const auto h = static_cast<float>(rendered.height);
+        corners[0] = origin;
+        corners[1] = origin + Vector2{w, 0};
+        corners[2] = origin + Vector2{w, h};
+        corners[3] = origin + Vector2{0, h};
+    }
+    const SDL_Vertex quad[6] = {
+        Vertex(corners[0], color, {0, 0}), Vertex(corners[1], color, {1, 0}),
+        Vertex(corners[2], color, {1, 1}), Vertex(corners[0], color, {0, 0}),
+        Vertex(corners[2], color, {1, 1}), Vertex(corners[3], color, {0, 1})};
+    list_->AddTriangles(rendered.texture, quad, 6);
+}
+
+void SceneRenderer::DrawParticles(const engine::ParticleEmitter& emitter) {
+    constexpr int kSegments = 10;
+    const float pixelsPerUnit = worldToPixels_.AxisScales().x;
+    scratch_.clear();
+    for (const engine::Particle& particle : emitter.Particles()) {
+        const SDL_Color color = ToSdl(particle.color);
+        const float radius = particle.size * 0.5f * pixelsPerUnit;
+        if (color.a == 0 || radius <= 0) {
+            continue;
+        }
+        const Vector2 centre = worldToPixels_.Apply(particle.position.XY());
+        Vector2 previous = centre + Vector2{radius, 0};
+        for (int i = 1; i <= kSegments; ++i) {
+            const float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kSegments;
+            const Vector2 next =
+                centre + Vector2{radius * std::cos(angle), radius * std::sin(angle)};
+            scratch_.push_back(Vertex(centre, color));
+            scratch_.push_back(Vertex(previous, color));
+            scratch_.push_back(Vertex(next, color));
+            previous = next;
+        }
+    }
+    list_->AddTriangles(nullptr, scratch_.data(), scratch_.size());
+}
+
+}  // namespace app::desktop

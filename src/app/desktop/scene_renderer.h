@@ -1,0 +1,63 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "app/desktop/affine.h"
+#include "app/desktop/draw_list.h"
+#include "app/desktop/sprite_textures.h"
+#include "app/desktop/text_textures.h"
+#include "engine/core/world.h"
+#include "engine/math/color.h"
+
+namespace engine {
+class Image;
+class ParticleEmitter;
+class Text;
+}  // namespace engine
+
+namespace app::desktop {
+
+/// The font every text is drawn with, under the assets folder.
+inline constexpr const char* kFontPath = "fonts/DejaVuSans-Bold.ttf";
+/// The folder of sprite files ("<name>.png") under the assets folder.
+inline constexpr const char* kSpriteFolder = "sprites";
+
+/// Draws whatever a world holds, as its main camera sees it on the device's screen: images
+/// (sprites or shapes, tinted, cut by their fill), texts and particles, in hierarchy order
+/// (parents before children, siblings in order, an object's components in order), through
+/// the transforms of every parent. Inactive objects and disabled components are not drawn.
+/// Must not outlive the SDL renderer; main thread only.
+class SceneRenderer {
+  public:
+    /// Loads the font from `assetsRoot`; throws std::runtime_error naming the file when it
+    /// cannot.
+    SceneRenderer(SDL_Renderer& renderer, const std::filesystem::path& assetsRoot);
+
+    /// Lays out the world's canvases for the current screen and fills `list` with the frame.
+    void Build(const engine::World& world, DrawList& list);
+    /// Clears the target and draws `list` (without presenting it).
+    void Draw(const DrawList& list);
+    /// Call once per presented frame: lets go of texts that are no longer shown.
+    void EndFrame() { texts_.EndFrame(); }
+
+    /// The colour behind everything.
+    static constexpr engine::Color kBackground{0, 0, 0, 1};
+
+  private:
+    void Visit(const engine::Transform& transform, const Affine2& parentToPixels);
+    void DrawImage(const engine::Image& image, const Affine2& toPixels);
+    void DrawText(const engine::Text& text, const Affine2& toPixels);
+    void DrawParticles(const engine::ParticleEmitter& emitter);
+
+    SDL_Renderer& renderer_;
+    SpriteTextures sprites_;
+    TextTextures texts_;
+    DrawList* list_ = nullptr;
+    Affine2 worldToPixels_;
+    std::vector<SDL_Vertex> scratch_;
+};
+
+}  // namespace app::desktop

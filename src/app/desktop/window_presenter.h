@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/desktop/desktop_window.h"
+#include "app/desktop/draw_list.h"
+#include "app/desktop/scene_renderer.h"
+#include "engine/core/world.h"
+
+namespace app::desktop {
+
+/// The render step of the desktop's frames: draws the world into the window and presents
+/// it, unless the frame would look exactly like the one on screen. Adds itself to the world
+/// and leaves it when destroyed, so it must not outlive the world or the window.
+class WindowPresenter : public engine::FrameSystem {
+  public:
+    /// Throws std::runtime_error when the font cannot be loaded.
+    WindowPresenter(engine::World& world, DesktopWindow& window);
+    ~WindowPresenter() override;
+    WindowPresenter(const WindowPresenter&) = delete;
+    WindowPresenter& operator=(const WindowPresenter&) = delete;
+
+    void Step(engine::FramePhase phase) override;
+    /// Makes the next frame present even when nothing changed (the window was exposed or
+    /// resized).
+    void ForceRedraw() { forceRedraw_ = true; }
+
+    /// Frames in a row that looked like the one before (0 after a change).
+    int UnchangedFrames() const { return unchangedFrames_; }
+    /// Frames presented so far.
+    long long PresentedFrames() const { return presented_; }
+    /// Thread CPU seconds spent building, drawing and presenting, in total.
+    double DrawSeconds() const { return drawSeconds_; }
+
+  private:
+    engine::World& world_;
+    DesktopWindow& window_;
+    SceneRenderer renderer_;
+    DrawList current_;
+    DrawList shown_;
+    bool forceRedraw_ = true;
+    int unchangedFrames_ = 0;
+    long long presented_ = 0;
+    double drawSeconds_ = 0;
+};
+
+}  // namespace app::desktop

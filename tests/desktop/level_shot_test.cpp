@@ -1,0 +1,86 @@
+#include "app/desktop/level_shot.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "../engine/input/screen_guard.h"
+#include "../engine/store/temp_dir.h"
+#include "app/desktop/affine.h"
+#include "app/headless_launch.h"
+#include "app/transcript.h"
+#include "engine/platform/resources.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
+#include "game/game_manager.h"
+#include "rendered_frame.h"
+
+namespace app::desktop {
+namespace {
+
+std::filesystem::path MainScene() {
+    return engine::Resources::AssetsRoot() / "scenes" / "main.json";
+}
+
+// Where the level label is on a 540 x 960 screen and what colour its text has, read from
+// the game's own scene rather than copied from it.
+struct LabelPlace {
+    int left, top, right, bottom;
+    testing::Rgba ink;
+};
+
+LabelPlace FindLevelLabel() {
+    const engine::testing::ScreenGuard screen{540, 960};
+    const engine::testing::TempDir dataDir;
+    std::ostringstream discarded;
+    Transcript transcript(discarded);
+    LaunchSettings settings;
+    settings.dataDir = dataDir.Path();
+    settings.scene = MainScene();
+    HeadlessLaunch launch(settings, transcript);
+    std::string error;
+    EXPECT_TRUE(launch.Start(error)) << error;
+    const engine::Text* label = bimbop::GameManager::instance->levelText.Get();
+    const engine::Transform& transform = label->GetTransform();
+    const engine::Camera& camera = engine::MainCameraOf(launch.World());
+    const engine::Vector2 centre =
+        WorldToPixels(camera, {540, 960}).Apply(transform.Position().XY());
+    const engine::Vector2 half =
+        label->Size() * (transform.LossyScale().y / camera.WorldUnitsPerPixel() / 2);
+    const engine::Color ink = label->GetColor();
+    auto byte = [](float channel) { return static_cast<std::uint8_t>(channel * 255 + 0.5f); };
+    return {static_cast<int>(centre.x - half.x),
+            static_cast<int>(centre.y - half.y),
+            static_cast<int>(centre.x + half.x),
+            static_cast<int>(centre.y + half.y),
+            {byte(ink.r), byte(ink.g), byte(ink.b)}};
+}
+
+TEST(LevelShotTest, RendersTheFirstLevelAtTheWindowSizeWithItsLabel) {
+    const LabelPlace label = FindLevelLabel();
+    const engine::testing::TempDir out;
+    const std::filesystem::path file = out.Path() / "level1.png";
+    ASSERT_EQ(RenderLevelShot({1, 30, {540, 960}, MainScene(), file}), "");
+
+    const testing::RenderedFrame frame(file);
+    ASSERT_EQ(frame.Width(), 540);
+    ASSERT_EQ(frame.Height(), 960);
+    EXPECT_GT(frame.DistinctColours(), 20) << "a level, not a blank page";
+    const int inkInLabel =
+        frame.CountNear(label.ink, label.left, label.top, label.right, label.bottom);
+    EXPECT_GT(inkInLabel, 100) << "the label's text colour where the label is";
+    const int inkBelow = frame.CountNear(label.ink, 0, label.bottom + 1, 539, 959);
+    EXPECT_LT(inkBelow, inkInLabel);
+}
+
+TEST(LevelShotTest, NamesTheLevelsThereAreWhenAskedForAnother) {
+    const engine::testing::TempDir out;
+    const std::string error =
+        RenderLevelShot({99, 1, {540, 960}, MainScene(), out.Path() / "x.png"});
+    EXPECT_NE(error.find("level 99"), std::string::npos) << error;
+    EXPECT_NE(error.find("has levels 1 to"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(out.Path() / "x.png"));
+}
+
+}  // namespace
+}  // namespace app::desktop
