@@ -1,6 +1,7 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+#include "app/desktop/offscreen_render.h"
 #include "app/desktop/play_command.h"
 #include "app/levels_command.h"
 #include "app/prefs_command.h"
@@ -10,7 +11,7 @@ int main(int argc, char** argv) {
     CLI::App cli{std::string(BIMBOP_PRODUCT_NAME) + " - a brain-teaser puzzle game", "bimbop"};
     cli.set_version_flag("--version", std::string(BIMBOP_PRODUCT_NAME) + " " + BIMBOP_VERSION);
     int exitCode = 0;
-    app::AddScriptCommand(cli, exitCode);
+    app::AddScriptCommand(cli, exitCode, app::desktop::WriteScreenshot);
     app::AddLevelsCommand(cli, exitCode);
     app::AddPrefsCommand(cli, exitCode);
     app::desktop::AddShotCommand(cli, exitCode);

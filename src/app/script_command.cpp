@@ -45,7 +45,8 @@ std::string ReadFile(const std::string& path) {
     return text.str();
 }
 
-void Play(const ScriptOptions& options, int& exitCode) {
+void Play(const ScriptOptions& options, const ScriptRunner::Screenshotter& screenshotter,
+          int& exitCode) {
     LaunchSettings settings;
     settings.scene = options.scene;
     settings.framesPerSecond = options.fps;
@@ -71,12 +72,13 @@ void Play(const ScriptOptions& options, int& exitCode) {
     } else {
         settings.dataDir = options.dataDir;
     }
-    exitCode = PlayScript(script, options.script, settings, out);
+    exitCode = PlayScript(script, options.script, settings, out,
+                          [&](ScriptRunner& runner) { runner.SetScreenshotter(screenshotter); });
 }
 
 }  // namespace
 
-void AddScriptCommand(CLI::App& cli, int& exitCode) {
+void AddScriptCommand(CLI::App& cli, int& exitCode, ScriptRunner::Screenshotter screenshotter) {
     auto options = std::make_shared<ScriptOptions>();
     options->scene = (engine::Resources::AssetsRoot() / "scenes" / "main.json").string();
     CLI::App* script = cli.add_subcommand(
@@ -103,7 +105,8 @@ void AddScriptCommand(CLI::App& cli, int& exitCode) {
         ->capture_default_str()
         ->check(CLI::IsMember({"auto", "manual"}));
     script->add_option("--out", options->out, "Write the transcript here (default: stdout)");
-    script->callback([options, &exitCode] { Play(*options, exitCode); });
+    script->callback(
+        [options, screenshotter, &exitCode] { Play(*options, screenshotter, exitCode); });
 }
 
 }  // namespace app

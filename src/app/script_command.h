@@ -2,10 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/script_runner.h"
+
 namespace app {
 
 /// Adds `script FILE [--data-dir DIR] [--scene FILE] [--fps N] [--now UTC-INSTANT]
 /// [--idfa auto|manual] [--out FILE]` to the command line: headless play of a script.
-void AddScriptCommand(CLI::App& cli, int& exitCode);
+/// `screenshotter`, when set, writes the images of the script's `screenshot` command.
+void AddScriptCommand(CLI::App& cli, int& exitCode,
+                      ScriptRunner::Screenshotter screenshotter = nullptr);
 
 }  // namespace app

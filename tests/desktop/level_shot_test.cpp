@@ -7,7 +7,9 @@
 #include "../engine/input/screen_guard.h"
 #include "../engine/store/temp_dir.h"
 #include "app/desktop/affine.h"
+#include "app/desktop/offscreen_render.h"
 #include "app/headless_launch.h"
+#include "app/play_script.h"
 #include "app/transcript.h"
 #include "engine/platform/resources.h"
 #include "engine/ui/canvas.h"
@@ -80,6 +82,32 @@ TEST(LevelShotTest, NamesTheLevelsThereAreWhenAskedForAnother) {
     EXPECT_NE(error.find("level 99"), std::string::npos) << error;
     EXPECT_NE(error.find("has levels 1 to"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(out.Path() / "x.png"));
+}
+
+// The script runner's `screenshot` writes the frame through the desktop renderer.
+TEST(ScriptScreenshotTest, WritesTheCurrentFrameAtTheScreenSize) {
+    const engine::testing::ScreenGuard screen{360, 640};
+    const engine::testing::TempDir dir;
+    const std::filesystem::path file = dir.Path() / "script.png";
+    LaunchSettings settings;
+    settings.dataDir = dir.Path() / "data";
+    settings.scene = MainScene();
+    std::ostringstream transcript;
+    const int exitCode = PlayScript(
+        "frames 2\nscreenshot " + file.string() + "\n", "test.script", settings, transcript,
+        [](ScriptRunner& runner) { runner.SetScreenshotter(WriteScreenshot); });
+    ASSERT_EQ(exitCode, 0) << transcript.str();
+    const testing::RenderedFrame frame(file);
+    EXPECT_EQ(frame.Width(), 360);
+    EXPECT_EQ(frame.Height(), 640);
+    EXPECT_GT(frame.DistinctColours(), 2);
+}
+
+TEST(ScriptScreenshotTest, AFileThatCannotBeWrittenIsAnErrorNamingIt) {
+    engine::ManualClock clock;
+    engine::World world(clock);
+    const std::string error = WriteScreenshot(world, "/nonexistent-folder/shot.png");
+    EXPECT_NE(error.find("/nonexistent-folder/shot.png"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -16,9 +16,8 @@
 #include "engine/runtime/engine_runtime.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/stored_settings.h"
-#include "game/game_manager.h"
+#include "sdk/in_game_advert/in_game_advertising.h"
 #include "sdk/real_services.h"
-#include "sdk/recording_advertising.h"
 
 namespace app::desktop {
 
@@ -53,8 +52,8 @@ class Session {
           store_(engine::StoredSettings::Open(options.dataDir)),
           services_(
               sdk::MakeRealServices(options.dataDir, sdk::ServicesConfigFromEnvironment(), clock_)),
-          runtime_(clock_) {
-        advertising_.SetReady(bimbop::GameManager::HINT_PLACEMENT, true);
+          runtime_(clock_),
+          advertising_(runtime_.GetWorld()) {
         runtime_.GetWorld().SetStore(store_.get());
     }
 
@@ -88,8 +87,9 @@ class Session {
     engine::SystemClock clock_;
     std::unique_ptr<engine::StoredSettings> store_;
     std::unique_ptr<sdk::RealServices> services_;
-    sdk::RecordingAdvertising advertising_;
     engine::EngineRuntime runtime_;
+    // Shows its adverts in the world, so it goes first.
+    sdk::InGameAdvertising advertising_;
 };
 
 }  // namespace

@@ -18,8 +18,8 @@ struct PlayOptions {
 };
 
 /// Plays the game in a window until the player closes it (or presses Ctrl+C in the
-/// terminal), with the working outside-service clients on the data directory and the local
-/// advertising stand-in, whose rewarded adverts are always ready and always finish. Returns
+/// terminal), with the working outside-service clients on the data directory and the in-game
+/// rewarded advert. Returns
 /// the exit code: 0 after a close, 1 (with the error logged) when the game cannot start.
 /// `started` is when the process began, for the frame statistics.
 int Play(const PlayOptions& options, FrameStats::Clock::time_point started);
