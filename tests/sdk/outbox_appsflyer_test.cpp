@@ -1,0 +1,184 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/headless_loop.h"
+#include "engine/core/main_thread.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+#include "engine/store/temp_dir.h"
+#include "engine/time/clock.h"
+#include "sdk/loopback_server.h"
+#include "sdk/outbox.h"
+#include "sdk/outbox_appsflyer.h"
+
+namespace sdk {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class Listener : public engine::Component, public ConversionDataListener {
+    ENGINE_COMPONENT("OutboxAppsFlyerTestListener")
+
+  public:
+    void onConversionDataSuccess(const std::string& data) override {
+        heard.push_back("ok " + data);
+    }
+    void onConversionDataFail(const std::string& error) override {
+        heard.push_back("fail " + error);
+    }
+    void onAppOpenAttribution(const std::string& data) override { heard.push_back("open " + data); }
+    void onAppOpenAttributionFailure(const std::string& error) override {
+        heard.push_back("open-fail " + error);
+    }
+
+    std::vector<std::string> heard;
+};
+
+constexpr auto kStart = std::chrono::sys_days{std::chrono::year{2026} / 3 / 14} +
+                        std::chrono::hours{9} + std::chrono::milliseconds{250};
+
+// A world with a listener object, and one client launch after another on the same outbox.
+class OutboxAppsFlyerTest : public ::testing::Test {
+  protected:
+    OutboxAppsFlyerTest() : clock_(engine::UtcTime(kStart)), world_(clock_), loop_(world_, clock_) {
+        listenerObject_ = world_.CreateObject("AppsFlyerTrackerCallbacks");
+        listener_ = listenerObject_->AddComponent<Listener>();
+        outbox_ = Outbox::Open(dir_.Path());
+    }
+    ~OutboxAppsFlyerTest() override { engine::MainThreadQueue::Instance().Drain(); }
+
+    std::unique_ptr<OutboxAppsFlyer> Launch(const std::string& source,
+                                            AppsFlyerConfig config = {}) {
+        std::string error;
+        config.attribution = *ParseAttributionSource(source, error);
+        auto client = std::make_unique<OutboxAppsFlyer>(*outbox_, clock_, config);
+        client->initSDK("dev", "app", listenerObject_->GetHandle());
+        return client;
+    }
+
+    engine::testing::TempDir dir_;
+    engine::ManualClock clock_;
+    engine::World world_;
+    engine::HeadlessLoop loop_;
+    engine::SceneObject* listenerObject_ = nullptr;
+    Listener* listener_ = nullptr;
+    std::unique_ptr<Outbox> outbox_;
+};
+
+TEST_F(OutboxAppsFlyerTest, TheInstallIdentifierIsMadeOncePerDataDirectory) {
+    auto first = Launch("none");
+    const std::string id = first->getAppsFlyerId();
+    EXPECT_TRUE(std::regex_match(id, std::regex("1773478800250-[0-9]{19}"))) << id;
+    EXPECT_TRUE(first->IsFirstLaunch());
+    first.reset();
+    clock_.Advance(100);
+    auto second = Launch("none");
+    EXPECT_EQ(second->getAppsFlyerId(), id);
+    EXPECT_FALSE(second->IsFirstLaunch());
+}
+
+TEST_F(OutboxAppsFlyerTest, OrganicAnswersAfterTheDelayOnTheMainThreadAndAgainOnLaterLaunches) {
+    auto first = Launch("organic:2");
+    first->startSDK();
+    first->startSDK();  // a retry while the answer is on its way asks nothing more
+    loop_.RunFor(1.9);
+    EXPECT_THAT(listener_->heard, IsEmpty());
+    loop_.RunFor(0.2);
+    const std::string answer =
+        R"({"af_status":"Organic","af_message":"organic install","is_first_launch":true,)"
+        R"("install_time":"2026-03-14 09:00:00.250"})";
+    EXPECT_THAT(listener_->heard, ElementsAre("ok " + answer));
+    first.reset();
+
+    listener_->heard.clear();
+    clock_.Advance(3600);
+    auto second = Launch("organic:0");
+    second->startSDK();
+    EXPECT_THAT(listener_->heard, IsEmpty());  // never inside the call
+    loop_.RunFrames(1);
+    const std::string later =
+        R"({"af_status":"Organic","af_message":"organic install","is_first_launch":false,)"
+        R"("install_time":"2026-03-14 09:00:00.250"})";
+    EXPECT_THAT(listener_->heard, ElementsAre("ok " + later));
+}
+
+TEST_F(OutboxAppsFlyerTest, TheOtherSourcesAnswerAsConfigured) {
+    const auto file = dir_.Path() / "conversion.json";
+    std::ofstream(file) << R"({"media_source":"campaign_a"})";
+    testing::LoopbackServer server;
+    server.SetFallback({200, R"({"media_source":"from_url"})"});
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"none", ""},
+        {"fail:no attribution today", "fail no attribution today"},
+        {"file:" + file.string(), R"(ok {"media_source":"campaign_a"})"},
+        {"file:" + (dir_.Path() / "missing.json").string(),
+         "fail cannot read the conversion data file " + (dir_.Path() / "missing.json").string()},
+        {"url:" + server.Url("/conversion"), R"(ok {"media_source":"from_url"})"},
+    };
+    for (const auto& [source, expected] : cases) {
+        listener_->heard.clear();
+        auto client = Launch(source);
+        client->startSDK();
+        if (source.starts_with("url:")) {
+            // The URL is fetched on another thread, which posts the answer when it has it.
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (engine::MainThreadQueue::Instance().Pending() == 0 &&
+                   std::chrono::steady_clock::now() < limit) {
+                std::this_thread::yield();
+            }
+        }
+        loop_.RunFrames(2);
+        if (expected.empty()) {
+            EXPECT_THAT(listener_->heard, IsEmpty()) << source;
+        } else {
+            EXPECT_THAT(listener_->heard, ElementsAre(expected)) << source;
+        }
+    }
+}
+
+TEST_F(OutboxAppsFlyerTest, AnswersForADestroyedListenerGoNowhere) {
+    auto client = Launch("organic:0");
+    client->startSDK();
+    world_.Destroy(listenerObject_);
+    loop_.RunFrames(3);
+    SUCCEED();  // reaching here without touching the destroyed component is the point
+}
+
+TEST_F(OutboxAppsFlyerTest, InAppEventsAreUploadedAsServerToServerEvents) {
+    testing::LoopbackServer server;
+    AppsFlyerConfig config;
+    config.baseUrl = server.Url("/api");
+    config.devKeyOverride = "env-dev-key";
+    config.options.interval = std::chrono::hours(1);
+    auto client = Launch("none", config);
+    ASSERT_TRUE(client->IsUploading());
+    clock_.Advance(1.5);
+    client->sendEvent("Ads_Watched", {{"level", "4"}, {"hinted", "True"}});
+    EXPECT_EQ(outbox_->Count("appsflyer"), 1u);
+    client->Shutdown();
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path, "/api/inappevent/app");
+    EXPECT_EQ(requests[0].Header("authentication"), "env-dev-key");
+    const auto body = nlohmann::json::parse(requests[0].body);
+    EXPECT_EQ(body, nlohmann::json({{"appsflyer_id", client->getAppsFlyerId()},
+                                    {"eventName", "Ads_Watched"},
+                                    {"eventValue", R"({"level":"4","hinted":"True"})"},
+                                    {"eventTime", "2026-03-14 09:00:01.750"},
+                                    {"af_events_api", "true"}}));
+    EXPECT_EQ(outbox_->Count("appsflyer"), 0u);
+}
+
+}  // namespace
+}  // namespace sdk

@@ -1,0 +1,208 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/log/log.h"
+#include "engine/store/temp_dir.h"
+#include "sdk/amplitude_protocol.h"
+#include "sdk/curl_transport.h"
+#include "sdk/loopback_server.h"
+#include "sdk/outbox.h"
+#include "sdk/upload_round.h"
+
+extern char** environ;
+
+namespace sdk {
+namespace {
+
+// The logging program, with its stdout read back line by line.
+class LoggingChild {
+  public:
+    LoggingChild(const std::filesystem::path& dir, const std::string& url, std::int64_t first) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) {
+            throw std::runtime_error("pipe2 failed");
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        const std::string program = BIMBOP_OUTBOX_KILL_CHILD;
+        std::string arguments[] = {program, dir.string(), url, std::to_string(first)};
+        char* argv[] = {arguments[0].data(), arguments[1].data(), arguments[2].data(),
+                        arguments[3].data(), nullptr};
+        const int error = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        output_ = fdopen(fds[0], "r");
+        if (error != 0) {
+            throw std::runtime_error("cannot start " + program);
+        }
+    }
+    ~LoggingChild() {
+        if (!waited_) {
+            KillAndWait();
+        }
+        std::fclose(output_);
+    }
+    LoggingChild(const LoggingChild&) = delete;
+    LoggingChild& operator=(const LoggingChild&) = delete;
+
+    /// The next number the child reported, or nothing at the end of its output.
+    std::optional<std::int64_t> ReadNumber() {
+        char buffer[64];
+        if (std::fgets(buffer, sizeof buffer, output_) == nullptr) {
+            return std::nullopt;
+        }
+        return std::stoll(buffer);
+    }
+    void KillAndWait() {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        waited_ = true;
+    }
+
+  private:
+    pid_t pid_ = 0;
+    FILE* output_ = nullptr;
+    bool waited_ = false;
+};
+
+// What the server saw: every request by the round whose child sent it (its URL path), with
+// its insert_ids, and whether it was acknowledged.
+struct Sighting {
+    int round;
+    std::size_t request;  // position among the round's requests
+    bool acknowledged;
+    std::vector<std::string> insertIds;
+};
+
+class RecordingServer {
+  public:
+    RecordingServer() {
+        server_.SetDecide([this](const testing::Received& request) {
+            const int round = std::stoi(request.path.substr(request.path.rfind('/') + 1));
+            const auto events = nlohmann::json::parse(request.body).at("events");
+            // Every fifth request fails, so that retries of the same events happen too.
+            const bool acknowledged = ++requests_ % 5 != 0;
+            Sighting sighting{round, perRound_[round]++, acknowledged, {}};
+            for (const auto& event : events) {
+                const std::string id = event.at("insert_id");
+                sighting.insertIds.push_back(id);
+                idsByNumber_[event.at("event_properties").at("n").get<std::int64_t>()].insert(id);
+            }
+            sightings_.push_back(std::move(sighting));
+            return acknowledged ? testing::Reply{} : testing::Reply{503, "{}"};
+        });
+    }
+
+    std::string Url(int round) const { return server_.Url("/round/" + std::to_string(round)); }
+
+    // Called only once no child is running; the server's lock orders it after the handlers.
+    std::vector<Sighting> Sightings() {
+        server_.Requests();
+        return sightings_;
+    }
+    const std::map<std::int64_t, std::set<std::string>>& IdsByNumber() const {
+        return idsByNumber_;
+    }
+
+  private:
+    testing::LoopbackServer server_;
+    int requests_ = 0;
+    std::map<int, std::size_t> perRound_;
+    std::vector<Sighting> sightings_;
+    std::map<std::int64_t, std::set<std::string>> idsByNumber_;
+};
+
+TEST(OutboxKillTest, EveryLoggedEventIsDeliveredOrWaitingAndNoAcknowledgedOneIsResentLater) {
+    constexpr int kRounds = 60;
+    engine::testing::TempDir dir;
+    RecordingServer server;
+    std::mt19937 random(20261223);
+    std::set<std::int64_t> logged;
+    for (int round = 0; round < kRounds; ++round) {
+        // Numbers of their own per round: a child may have logged more than it reported.
+        LoggingChild child(dir.Path(), server.Url(round), std::int64_t{round} * 1'000'000);
+        const int before = std::uniform_int_distribution<int>(1, 150)(random);
+        for (int i = 0; i < before; ++i) {
+            const auto number = child.ReadNumber();
+            ASSERT_TRUE(number) << "the child of round " << round << " ended early";
+            logged.insert(*number);
+        }
+        child.KillAndWait();
+        // Lines already in the pipe were written after their logEvent returned.
+        while (const auto number = child.ReadNumber()) {
+            logged.insert(*number);
+        }
+    }
+
+    // A restart that uploads everything left, as the last round.
+    engine::LogCapture quiet;
+    auto outbox = Outbox::Open(dir.Path());
+    for (int attempt = 0; attempt < 20 && outbox->Count("amplitude") > 0; ++attempt) {
+        AmplitudeProtocol protocol(server.Url(kRounds), "kill-test-key");
+        CurlTransport transport;
+        RunUploadRound(*outbox, protocol, transport, {});
+    }
+    EXPECT_EQ(outbox->Count("amplitude"), 0u);
+
+    const std::vector<Sighting> sightings = server.Sightings();
+    std::set<std::int64_t> delivered;
+    for (const auto& [number, ids] : server.IdsByNumber()) {
+        EXPECT_EQ(ids.size(), 1u) << "event " << number << " was sent with several insert_ids";
+    }
+    std::map<int, std::size_t> lastAcknowledged;
+    for (const Sighting& sighting : sightings) {
+        if (sighting.acknowledged) {
+            lastAcknowledged[sighting.round] = sighting.request;
+        }
+    }
+    // An event acknowledged in one round may come again only in a later round, and only when
+    // the child was killed between that answer and its deletion: so from the round's last
+    // acknowledged request.
+    std::map<std::string, const Sighting*> firstAcknowledged;
+    std::size_t resent = 0;
+    for (const Sighting& sighting : sightings) {
+        for (const std::string& id : sighting.insertIds) {
+            const auto earlier = firstAcknowledged.find(id);
+            if (earlier != firstAcknowledged.end()) {
+                ++resent;
+                const Sighting& first = *earlier->second;
+                EXPECT_GT(sighting.round, first.round) << id << " resent in its own round";
+                EXPECT_EQ(first.request, lastAcknowledged[first.round])
+                    << id << " acknowledged in round " << first.round << " by request "
+                    << first.request << " came again in round " << sighting.round;
+            } else if (sighting.acknowledged) {
+                firstAcknowledged.emplace(id, &sighting);
+            }
+        }
+    }
+    for (const auto& [number, ids] : server.IdsByNumber()) {
+        if (firstAcknowledged.contains(*ids.begin())) {
+            delivered.insert(number);
+        }
+    }
+    for (const std::int64_t number : logged) {
+        ASSERT_TRUE(delivered.contains(number)) << "event " << number << " was lost";
+    }
+    RecordProperty("events", static_cast<int>(logged.size()));
+    RecordProperty("requests", static_cast<int>(sightings.size()));
+    RecordProperty("resent_after_kill", static_cast<int>(resent));
+}
+
+}  // namespace
+}  // namespace sdk

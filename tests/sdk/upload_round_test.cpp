@@ -1,0 +1,273 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/log/log.h"
+#include "engine/store/temp_dir.h"
+#include "sdk/amplitude_protocol.h"
+#include "sdk/appsflyer_protocol.h"
+#include "sdk/curl_transport.h"
+#include "sdk/loopback_server.h"
+#include "sdk/outbox.h"
+#include "sdk/upload_round.h"
+#include "sdk/upload_worker.h"
+
+namespace sdk {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using testing::LoopbackServer;
+using testing::Reply;
+
+constexpr const char* kKey = "secret-api-key-123";
+
+// An outbox of numbered amplitude events ("e0", "e1", ...) and a round runner against a URL.
+class UploadRoundTest : public ::testing::Test {
+  protected:
+    void SetUp() override { outbox_ = Outbox::Open(dir_.Path()); }
+
+    void AddEvents(int count, std::size_t padding = 0) {
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "e" + std::to_string(next_++);
+            OutboxEvent event;
+            event.service = "amplitude";
+            event.insertId = "insert-" + name;
+            event.eventType = name;
+            event.body = nlohmann::json{{"event_type", name},
+                                        {"insert_id", event.insertId},
+                                        {"pad", std::string(padding, 'p')}}
+                             .dump();
+            ASSERT_TRUE(outbox_->Append(event));
+        }
+    }
+
+    RoundReport Run(const std::string& url,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+        AmplitudeProtocol protocol(url, kKey);
+        CurlTransport transport;
+        RoundOptions options;
+        options.requestTimeout = timeout;
+        return RunUploadRound(*outbox_, protocol, transport, options);
+    }
+
+    std::vector<std::string> Waiting() {
+        std::vector<std::string> names;
+        for (const OutboxEvent& event : outbox_->All()) {
+            names.push_back(event.eventType);
+        }
+        return names;
+    }
+
+    engine::testing::TempDir dir_;
+    std::unique_ptr<Outbox> outbox_;
+    int next_ = 0;
+};
+
+// The insert_ids of each request's events, request by request.
+std::vector<std::vector<std::string>> SentIds(const LoopbackServer& server) {
+    std::vector<std::vector<std::string>> requests;
+    for (const auto& request : server.Requests()) {
+        const auto body = nlohmann::json::parse(request.body);
+        std::vector<std::string> ids;
+        for (const auto& event : body.at("events")) {
+            ids.push_back(event.at("insert_id").get<std::string>());
+        }
+        requests.push_back(ids);
+    }
+    return requests;
+}
+
+std::vector<std::string> Ids(int from, int to) {
+    std::vector<std::string> ids;
+    for (int i = from; i < to; ++i) {
+        ids.push_back("insert-e" + std::to_string(i));
+    }
+    return ids;
+}
+
+TEST_F(UploadRoundTest, AcceptedBatchesOfAtMostAHundredAreDeletedInOrder) {
+    LoopbackServer server;
+    AddEvents(250);
+    const RoundReport report = Run(server.Url());
+    EXPECT_EQ(report.outcome, RoundOutcome::Emptied);
+    EXPECT_EQ(report.delivered, 250u);
+    EXPECT_THAT(SentIds(server), ElementsAre(Ids(0, 100), Ids(100, 200), Ids(200, 250)));
+    EXPECT_TRUE(Waiting().empty());
+    const auto body = nlohmann::json::parse(server.Requests()[0].body);
+    EXPECT_EQ(body.at("api_key"), kKey);
+    EXPECT_EQ(server.Requests()[0].Header("Content-Type"), "application/json");
+}
+
+TEST_F(UploadRoundTest, RequestsStayUnderOneMegabyte) {
+    LoopbackServer server;
+    AddEvents(10, 300'000);
+    EXPECT_EQ(Run(server.Url()).delivered, 10u);
+    for (const auto& request : server.Requests()) {
+        EXPECT_LT(request.body.size(), 1024u * 1024u);
+    }
+    EXPECT_THAT(SentIds(server), ElementsAre(Ids(0, 3), Ids(3, 6), Ids(6, 9), Ids(9, 10)));
+}
+
+TEST_F(UploadRoundTest, BadRequestDropsOnlyTheNamedEventsAndSendsTheRestAgain) {
+    LoopbackServer server;
+    server.Queue({{400, R"({"code":400,"error":"Invalid field values on some events",)"
+                        R"("events_with_invalid_fields":{"time":[1,3]},)"
+                        R"("events_with_missing_fields":{"event_type":[3,99]}})"}});
+    AddEvents(5);
+    engine::LogCapture log;
+    const RoundReport report = Run(server.Url());
+    EXPECT_EQ(report.outcome, RoundOutcome::Emptied);
+    EXPECT_EQ(report.dropped, 2u);
+    EXPECT_EQ(report.delivered, 3u);
+    EXPECT_THAT(SentIds(server),
+                ElementsAre(Ids(0, 5), ElementsAre("insert-e0", "insert-e2", "insert-e4")));
+    const auto errors = log.Lines(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_THAT(errors[0], HasSubstr("'e1' (insert_id insert-e1)"));
+    EXPECT_THAT(errors[1], HasSubstr("'e3' (insert_id insert-e3)"));
+}
+
+TEST_F(UploadRoundTest, BadRequestNamingNoEventKeepsThemAndNeverLogsTheKey) {
+    LoopbackServer server;
+    server.Queue({{400, std::string(R"({"code":400,"error":"Invalid API key: )") + kKey + "\"}"}});
+    AddEvents(3);
+    engine::LogCapture log;
+    const RoundReport report = Run(server.Url());
+    EXPECT_EQ(report.outcome, RoundOutcome::Failed);
+    EXPECT_THAT(Waiting(), ElementsAre("e0", "e1", "e2"));
+    EXPECT_EQ(outbox_->All()[0].attempts, 1);
+    for (const auto& entry : log.Entries()) {
+        EXPECT_THAT(entry.line, ::testing::Not(HasSubstr(kKey)));
+    }
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Invalid API key: <redacted>"));
+}
+
+TEST_F(UploadRoundTest, TooLargeSplitsTheBatchAndDropsASingleEventStillTooLarge) {
+    LoopbackServer server;
+    // Refuses any request of more than two events, and any holding the event e3.
+    std::vector<std::string> accepted;
+    server.SetDecide([&accepted](const testing::Received& request) {
+        const auto events = nlohmann::json::parse(request.body).at("events");
+        bool refused = events.size() > 2;
+        for (const auto& event : events) {
+            refused = refused || event.at("event_type") == "e3";
+        }
+        if (refused) {
+            return Reply{413, "{}"};
+        }
+        for (const auto& event : events) {
+            accepted.push_back(event.at("event_type"));
+        }
+        return Reply{};
+    });
+    AddEvents(8);
+    engine::LogCapture log;
+    const RoundReport report = Run(server.Url());
+    EXPECT_EQ(report.outcome, RoundOutcome::Emptied);
+    EXPECT_EQ(report.delivered, 7u);
+    EXPECT_EQ(report.dropped, 1u);
+    EXPECT_THAT(accepted, ElementsAre("e0", "e1", "e2", "e4", "e5", "e6", "e7"));
+    EXPECT_TRUE(Waiting().empty());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'e3' (insert_id insert-e3)"));
+}
+
+// One answer of the retry table: what the round reports, and the wait it leads to.
+struct AnswerCase {
+    const char* name;
+    std::optional<Reply> reply;  // none: the server never answers
+    RoundOutcome outcome;
+    std::chrono::milliseconds shortestWait;
+    std::chrono::milliseconds longestWait;
+};
+
+class RetryAnswerTest : public UploadRoundTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(RetryAnswerTest, KeepsTheEventsAndWaitsAsTheTableSays) {
+    const AnswerCase& answer = GetParam();
+    AddEvents(3);
+    RoundReport report;
+    if (answer.reply) {
+        LoopbackServer server;
+        server.SetFallback(*answer.reply);
+        report = Run(server.Url());
+        EXPECT_EQ(SentIds(server), (std::vector<std::vector<std::string>>{Ids(0, 3)}));
+    } else {
+        testing::SilentServer server;
+        report = Run(server.Url(), std::chrono::milliseconds(200));
+        EXPECT_THAT(report.lastAnswer, HasSubstr("no answer"));
+    }
+    EXPECT_EQ(report.outcome, answer.outcome);
+    EXPECT_THAT(Waiting(), ElementsAre("e0", "e1", "e2"));
+    EXPECT_EQ(outbox_->All()[2].attempts, 1);
+    RetrySchedule schedule;
+    const auto wait = WaitAfter(report.outcome, schedule);
+    EXPECT_GE(wait, answer.shortestWait);
+    EXPECT_LE(wait, answer.longestWait);
+}
+
+using std::chrono::milliseconds;
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RetryAnswerTest,
+    ::testing::Values(AnswerCase{"RateLimited", Reply{429, "{}"}, RoundOutcome::RateLimited,
+                                 milliseconds(30'000), milliseconds(30'000)},
+                      AnswerCase{"ServerError", Reply{503, "busy"}, RoundOutcome::Failed,
+                                 milliseconds(500), milliseconds(1500)},
+                      AnswerCase{"InternalError", Reply{500, ""}, RoundOutcome::Failed,
+                                 milliseconds(500), milliseconds(1500)},
+                      AnswerCase{"TimedOut", std::nullopt, RoundOutcome::Failed, milliseconds(500),
+                                 milliseconds(1500)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UploadRoundTest, NoNetworkFailsWithoutLosingAnything) {
+    AddEvents(2);
+    const RoundReport report = Run(testing::RefusingUrl());
+    EXPECT_EQ(report.outcome, RoundOutcome::Failed);
+    EXPECT_THAT(report.lastAnswer, HasSubstr("no answer"));
+    EXPECT_THAT(Waiting(), ElementsAre("e0", "e1"));
+}
+
+TEST_F(UploadRoundTest, ADeadlineThatHasPassedSendsNothing) {
+    LoopbackServer server;
+    AddEvents(2);
+    AmplitudeProtocol protocol(server.Url(), kKey);
+    CurlTransport transport;
+    RoundOptions options;
+    options.deadline = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunUploadRound(*outbox_, protocol, transport, options).outcome,
+              RoundOutcome::OutOfTime);
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+TEST_F(UploadRoundTest, AttributionEventsGoOnePerRequestWithTheDevKeyHeader) {
+    LoopbackServer server;
+    for (const char* name : {"first", "second"}) {
+        OutboxEvent event;
+        event.service = "appsflyer";
+        event.insertId = name;
+        event.eventType = name;
+        event.body = std::string(R"({"eventName":")") + name + "\"}";
+        outbox_->Append(event);
+    }
+    server.Queue({{400, "bad"}});
+    AppsFlyerProtocol protocol(server.Url("/base/"), "id123", "dev-key");
+    CurlTransport transport;
+    engine::LogCapture log;
+    const RoundReport report = RunUploadRound(*outbox_, protocol, transport, {});
+    EXPECT_EQ(report.dropped, 1u);
+    EXPECT_EQ(report.delivered, 1u);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].path, "/base/inappevent/id123");
+    EXPECT_EQ(requests[1].Header("authentication"), "dev-key");
+    EXPECT_EQ(requests[1].body, R"({"eventName":"second"})");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'first'"));
+}
+
+}  // namespace
+}  // namespace sdk
