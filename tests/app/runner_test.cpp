@@ -138,10 +138,12 @@ TEST(ScriptRunner, TimeInTheBackgroundRunsNoFrames) {
 }
 
 TEST(ScriptRunner, NeverWritesAConfiguredKey) {
-    // A copy of the assets whose settings hold an Amplitude key.
+    // A copy of the scenes and data assets whose settings hold both keys.
     const TemporaryDirectory assets;
-    std::filesystem::copy(engine::Resources::AssetsRoot(), assets.Path(),
-                          std::filesystem::copy_options::recursive);
+    for (const char* folder : {"Resources", "scenes"}) {
+        std::filesystem::copy(engine::Resources::AssetsRoot() / folder, assets.Path() / folder,
+                              std::filesystem::copy_options::recursive);
+    }
     const std::filesystem::path settingsFile =
         assets.Path() / "Resources" / "Analytics" / "Settings.json";
     auto settingsJson = nlohmann::json::parse(std::ifstream(settingsFile));
