@@ -61,6 +61,7 @@ class LoopbackServer {
         };
         server_.Post(".*", handle);
         server_.Get(".*", handle);
+        server_.set_tcp_nodelay(true);
         // Bound means listening: connections wait in the backlog until the thread accepts.
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });

@@ -1,0 +1,126 @@
+// The working product-analytics client: the durable write behind every logEvent, and the
+// upload of a backlog to a server on the loopback interface.
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/log/log.h"
+#include "engine/time/clock.h"
+#include "sdk/amplitude_protocol.h"
+#include "sdk/curl_transport.h"
+#include "sdk/outbox.h"
+#include "sdk/outbox_amplitude.h"
+#include "sdk/upload_round.h"
+
+namespace {
+
+class BenchDir {
+  public:
+    BenchDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "bimbop-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        path_ = pattern;
+    }
+    ~BenchDir() { std::filesystem::remove_all(path_); }
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// The user properties a level event carries in play: the trackers' records and attribution.
+sdk::Properties UserProperties() {
+    sdk::Properties properties;
+    for (int i = 0; i < 16; ++i) {
+        properties.push_back({"property_" + std::to_string(i), std::int32_t{i * 7}});
+    }
+    properties.push_back({"media_source", std::string("organic")});
+    properties.push_back({"install_date", std::string("2026-12-23 01:00:00.000")});
+    return properties;
+}
+
+void BM_LogEventDurableWrite(benchmark::State& state) {
+    engine::Log::SetConsoleEnabled(false);
+    BenchDir dir;
+    auto outbox = sdk::Outbox::Open(dir.Path());
+    engine::SystemClock clock;
+    sdk::OutboxAmplitude client(*outbox, clock, {"bench-device-id", "0.1.0", "Desktop", "Linux"},
+                                {"", "", false, {}});
+    client.init("");
+    const sdk::Properties eventProperties{
+        {"level", std::int32_t{12}}, {"seconds", std::int32_t{41}}, {"hinted", false}};
+    client.setUserProperties(UserProperties());
+    std::vector<double> microseconds;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        client.logEvent("Game_Level_Completed", &eventProperties);
+        microseconds.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
+        // The outbox limit would start dropping; keep it below by emptying now and then.
+        if (microseconds.size() % 5000 == 0) {
+            state.PauseTiming();
+            outbox.reset();
+            std::filesystem::remove_all(dir.Path());
+            outbox = sdk::Outbox::Open(dir.Path());
+            state.ResumeTiming();
+        }
+    }
+    std::sort(microseconds.begin(), microseconds.end());
+    state.counters["median_us"] = microseconds[microseconds.size() / 2];
+    state.counters["p99_us"] = microseconds[microseconds.size() * 99 / 100];
+}
+BENCHMARK(BM_LogEventDurableWrite)->Unit(benchmark::kMicrosecond);
+
+void BM_Upload1000WaitingEventsToLoopback(benchmark::State& state) {
+    engine::Log::SetConsoleEnabled(false);
+    httplib::Server server;
+    server.Post("/batch", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(R"({"code":200})", "application/json");
+    });
+    // Without it the server holds its answer back for a delayed acknowledgement (Nagle).
+    server.set_tcp_nodelay(true);
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    while (!server.is_running()) {
+        std::this_thread::yield();
+    }
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/batch";
+    BenchDir dir;
+    auto outbox = sdk::Outbox::Open(dir.Path());
+    engine::SystemClock clock;
+    sdk::OutboxAmplitude recorder(*outbox, clock, {"bench-device-id", "0.1.0", "Desktop", "Linux"},
+                                  {"", "", false, {}});
+    recorder.setUserProperties(UserProperties());
+    sdk::AmplitudeProtocol protocol(url, "bench-key");
+    sdk::CurlTransport transport;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 1000; ++i) {
+            recorder.logEvent("Game_Level_Completed", nullptr);
+        }
+        state.ResumeTiming();
+        const sdk::RoundReport report = sdk::RunUploadRound(*outbox, protocol, transport, {});
+        if (report.delivered != 1000) {
+            state.SkipWithError("not every event was delivered");
+            break;
+        }
+    }
+    server.stop();
+    serving.join();
+}
+BENCHMARK(BM_Upload1000WaitingEventsToLoopback)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
