@@ -175,8 +175,8 @@ bool SceneBuilder::BuildObject(const nlohmann::json& definition, SceneObject* pa
     }
     const std::string unknown =
         levelFile
-            ? UnknownMember(definition,
-                            {"name", "active", "transform", "components", "children", "solution"})
+            ? UnknownMember(definition, {"name", "active", "transform", "components", "children",
+                                         "solution", "wrongMove"})
             : UnknownMember(definition, {"name", "active", "transform", "components", "children"});
     if (!unknown.empty()) {
         const std::string path = parent == nullptr ? text : parent->Path() + "/" + text;
@@ -212,16 +212,28 @@ bool SceneBuilder::BuildObject(const nlohmann::json& definition, SceneObject* pa
         }
     }
     if (levelFile) {
-        if (const auto solution = definition.find("solution"); solution != definition.end()) {
-            const bool lines =
-                solution->is_array() &&
-                std::all_of(solution->begin(), solution->end(),
-                            [](const nlohmann::json& line) { return line.is_string(); });
-            if (!lines) {
-                return Fail(source, path,
-                            "member 'solution': expected an array of script lines (strings)");
+        LevelSolution level{path, source.name, {}, {}};
+        bool carriesLines = false;
+        for (auto [member, lines] :
+             {std::pair{"solution", &level.lines}, std::pair{"wrongMove", &level.wrongMove}}) {
+            const auto found = definition.find(member);
+            if (found == definition.end()) {
+                continue;
             }
-            solutions_.push_back({path, source.name, solution->get<std::vector<std::string>>()});
+            const bool strings = found->is_array() && std::all_of(found->begin(), found->end(),
+                                                                  [](const nlohmann::json& line) {
+                                                                      return line.is_string();
+                                                                  });
+            if (!strings) {
+                return Fail(source, path,
+                            std::string("member '") + member +
+                                "': expected an array of script lines (strings)");
+            }
+            *lines = found->get<std::vector<std::string>>();
+            carriesLines = true;
+        }
+        if (carriesLines) {
+            solutions_.push_back(std::move(level));
         }
     }
     if (const auto children = definition.find("children"); children != definition.end()) {

@@ -11,13 +11,17 @@
 
 namespace engine {
 
-/// The solution a level file carries: script lines for the level checker.
+/// The script lines a level file carries for the level checker: its solution and a wrong
+/// move that must not complete it.
 struct LevelSolution {
     /// The path of the level's object in the scene ("Levels/Level01").
     std::string objectPath;
     /// The level file, as the scene named it (relative paths joined to the including file's).
     std::string file;
+    /// The solution ("solution" in the file).
     std::vector<std::string> lines;
+    /// A wrong move ("wrongMove"); empty when the file gives none.
+    std::vector<std::string> wrongMove;
 };
 
 /// The outcome of a scene load: everything it built, or one error message naming the file,

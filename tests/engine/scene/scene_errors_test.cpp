@@ -209,6 +209,11 @@ std::vector<ErrorCase> Cases() {
          {{"levels/a.json", R"({"name": "A", "solution": "tap"})"}},
          "{dir}/levels/a.json: object 'Levels/A': member 'solution': expected an array of script "
          "lines (strings)"},
+        {"wrong move that is not script lines",
+         kLevels,
+         {{"levels/a.json", R"({"name": "A", "wrongMove": [1]})"}},
+         "{dir}/levels/a.json: object 'Levels/A': member 'wrongMove': expected an array of script "
+         "lines (strings)"},
     };
 }
 

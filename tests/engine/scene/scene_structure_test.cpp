@@ -37,6 +37,7 @@ TEST_F(SceneStructureTest, WakesOnlyActiveObjectsAndOnlyAfterEveryFieldIsSet) {
 TEST_F(SceneStructureTest, IncludesLevelFilesRelativeToTheIncludingFileWithTheirSolutions) {
     Write("levels/level01.json", R"({"name": "Level01", "active": false,
         "solution": ["tap Levels/Level01/Answer", "wait 2"],
+        "wrongMove": ["tap Levels/Level01"],
         "children": [{"include": "parts/answer.json"}]})");
     Write("levels/parts/answer.json", R"({"name": "Answer", "components": [
         {"type": "SceneProbe", "fields": {"other": "Levels/Level01", "peer": "Levels/Level02"}}]})");
@@ -60,6 +61,8 @@ TEST_F(SceneStructureTest, IncludesLevelFilesRelativeToTheIncludingFileWithTheir
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->file, (dir.Path() / "levels/level01.json").generic_string());
     EXPECT_THAT(first->lines, ElementsAre("tap Levels/Level01/Answer", "wait 2"));
+    EXPECT_THAT(first->wrongMove, ElementsAre("tap Levels/Level01"));
+    EXPECT_TRUE(result.solutions[1].wrongMove.empty());
     EXPECT_EQ(result.solutions[1].objectPath, "Levels/Level02");
     EXPECT_EQ(result.SolutionFor("Levels/Level01/Answer"), nullptr);
     ASSERT_EQ(result.roots.size(), 1u);
