@@ -105,8 +105,17 @@ void AddScriptCommand(CLI::App& cli, int& exitCode, ScriptRunner::Screenshotter 
         ->capture_default_str()
         ->check(CLI::IsMember({"auto", "manual"}));
     script->add_option("--out", options->out, "Write the transcript here (default: stdout)");
-    script->callback(
-        [options, screenshotter, &exitCode] { Play(*options, screenshotter, exitCode); });
+    script->callback([options, screenshotter, &exitCode] {
+        try {
+            Play(*options, screenshotter, exitCode);
+        } catch (const CLI::Error&) {
+            throw;
+        } catch (const std::exception& failure) {
+            // No data directory could be made: nothing was played.
+            std::cerr << "bimbop script: " << failure.what() << '\n';
+            exitCode = 1;
+        }
+    });
 }
 
 }  // namespace app
