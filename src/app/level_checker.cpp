@@ -91,43 +91,79 @@ std::vector<std::string> LevelPaths(const std::filesystem::path& scene, std::str
     return paths;
 }
 
+/// What one play of a level from a fresh install showed.
+struct Play {
+    int completedBefore = 0;
+    int completed = 0;
+    int storedAfter = 0;
+    bool carriesWrongMove = false;
+    std::vector<std::string> failures;
+};
+
+/// Starts a fresh install at the level, then plays `moves`: its solution or its wrong move.
+enum class Moves { Solution, WrongMove };
+
+Play PlayLevel(const std::filesystem::path& scene, int index, const std::string& path,
+               Moves moves) {
+    const TemporaryDirectory dir;
+    engine::StoredSettings::Open(dir.Path())->SetInt(bimbop::GameManager::LEVEL_KEY, index);
+    std::ostringstream out;
+    Transcript transcript(out);
+    Play play;
+    {
+        const TranscriptLogging logging(transcript);
+        ScriptRunner runner(SettingsFor(scene, dir.Path()), transcript);
+        if (runner.Launch() && runner.Run(ParseScript(kPrelude, "levels check").lines)) {
+            play.completedBefore = Completions(runner.Current()->Services());
+            const engine::LevelSolution* level = runner.Current()->Scene().SolutionFor(path);
+            play.carriesWrongMove = level != nullptr && !level->wrongMove.empty();
+            if (play.completedBefore == 0 && moves == Moves::Solution) {
+                runner.Run(ParseScript(kPlay, "levels check").lines);
+            } else if (play.completedBefore == 0 && play.carriesWrongMove) {
+                const ParsedScript wrong = ParseScriptLines(level->wrongMove, level->file);
+                if (wrong && runner.Run(wrong.lines)) {
+                    runner.Run(ParseScript("wait 3\n", "levels check").lines);
+                }
+            }
+            play.completed = Completions(runner.Current()->Services());
+            play.storedAfter = runner.Current()->Store().GetInt(bimbop::GameManager::LEVEL_KEY);
+        }
+    }
+    play.failures = Failures(out.str());
+    return play;
+}
+
 LevelCheck Check(const std::filesystem::path& scene, int index, int levelCount, std::string path) {
     LevelCheck check{index, std::move(path), false, {}};
     if (check.path.empty()) {
         check.problems.push_back("the level list holds no object here");
         return check;
     }
-    const TemporaryDirectory dir;
-    engine::StoredSettings::Open(dir.Path())->SetInt(bimbop::GameManager::LEVEL_KEY, index);
-
-    std::ostringstream out;
-    Transcript transcript(out);
-    int completedBefore = 0;
-    int completed = 0;
-    int storedAfter = 0;
-    {
-        const TranscriptLogging logging(transcript);
-        ScriptRunner runner(SettingsFor(scene, dir.Path()), transcript);
-        if (runner.Launch() && runner.Run(ParseScript(kPrelude, "levels check").lines)) {
-            completedBefore = Completions(runner.Current()->Services());
-            if (completedBefore == 0) {
-                runner.Run(ParseScript(kPlay, "levels check").lines);
-                completed = Completions(runner.Current()->Services());
-            }
-            storedAfter = runner.Current()->Store().GetInt(bimbop::GameManager::LEVEL_KEY);
-        }
-    }
-    if (completedBefore > 0) {
+    Play solved = PlayLevel(scene, index, check.path, Moves::Solution);
+    if (solved.completedBefore > 0) {
         check.problems.push_back("the level completed before its solution was played");
-    } else if (completed != 1) {
-        check.problems.push_back("the solution completed the level " + std::to_string(completed) +
-                                 " times, not once");
-    } else if (const int next = (index + 1) % levelCount; storedAfter != next) {
-        check.problems.push_back("the stored level is " + std::to_string(storedAfter) +
+    } else if (solved.completed != 1) {
+        check.problems.push_back("the solution completed the level " +
+                                 std::to_string(solved.completed) + " times, not once");
+    } else if (const int next = (index + 1) % levelCount; solved.storedAfter != next) {
+        check.problems.push_back("the stored level is " + std::to_string(solved.storedAfter) +
                                  " afterwards, not " + std::to_string(next));
     }
-    for (std::string& failure : Failures(out.str())) {
+    for (std::string& failure : solved.failures) {
         check.problems.push_back(std::move(failure));
+    }
+    if (!solved.carriesWrongMove) {
+        check.problems.push_back("the level carries no wrong move");
+    } else if (solved.completedBefore == 0) {
+        const Play wrong = PlayLevel(scene, index, check.path, Moves::WrongMove);
+        if (wrong.completed != 0) {
+            check.problems.push_back("the wrong move completed the level");
+        }
+        for (const std::string& failure : wrong.failures) {
+            if (failure.starts_with("script: ")) {
+                check.problems.push_back("wrong move " + failure);
+            }
+        }
     }
     check.passed = check.problems.empty();
     return check;

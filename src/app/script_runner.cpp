@@ -404,7 +404,7 @@ std::string ScriptRunner::Do(const SolveCommand&) {
     }
     const std::string path = manager->levels[static_cast<std::size_t>(index)]->Path();
     const engine::LevelSolution* solution = launch_->Scene().SolutionFor(path);
-    if (solution == nullptr) {
+    if (solution == nullptr || solution->lines.empty()) {
         return "the level '" + path + "' carries no solution";
     }
     const ParsedScript lines = ParseScriptLines(solution->lines, solution->file);

@@ -30,12 +30,17 @@ class ChangedLevelsTest : public ::testing::Test {
         std::filesystem::copy(kScenes, scenes.Path(), std::filesystem::copy_options::recursive);
     }
     void SetSolution(const std::string& level, const nlohmann::json& solution) {
+        SetMember(level, "solution", solution);
+    }
+    /// Sets (or with null removes) one member of a level file.
+    void SetMember(const std::string& level, const std::string& member,
+                   const nlohmann::json& value) {
         const std::filesystem::path file = scenes.Path() / "levels" / (level + ".json");
         nlohmann::json definition = nlohmann::json::parse(std::ifstream(file));
-        if (solution.is_null()) {
-            definition.erase("solution");
+        if (value.is_null()) {
+            definition.erase(member);
         } else {
-            definition["solution"] = solution;
+            definition[member] = value;
         }
         std::ofstream(file) << definition.dump();
     }
@@ -79,6 +84,25 @@ TEST_F(ChangedLevelsTest, ALevelWithoutASolutionFails) {
     ASSERT_EQ(level.problems.size(), 2u);
     EXPECT_EQ(level.problems[1],
               "script: levels check:1: solve: the level 'UI/Levels/Level03' carries no solution");
+}
+
+TEST_F(ChangedLevelsTest, AWrongMoveMustRunAndMustNotCompleteItsLevel) {
+    struct Case {
+        nlohmann::json wrongMove;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {{"click UI/Levels/Level01/Answer12"}, "the wrong move completed the level"},
+        {nullptr, "the level carries no wrong move"},
+        {{"click UI/Levels/Level01/Answer99"}, "wrong move script: "},
+    };
+    for (const Case& c : cases) {
+        SetMember("level01", "wrongMove", c.wrongMove);
+        const LevelCheck level = Check(0);
+        EXPECT_FALSE(level.passed) << c.wrongMove.dump();
+        ASSERT_EQ(level.problems.size(), 1u) << c.wrongMove.dump();
+        EXPECT_EQ(level.problems[0].rfind(c.problem, 0), 0u) << level.problems[0];
+    }
 }
 
 }  // namespace
