@@ -1,6 +1,8 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
+#include "app/analytics_command.h"
+#include "app/desktop/data_directory.h"
 #include "app/desktop/offscreen_render.h"
 #include "app/desktop/play_command.h"
 #include "app/levels_command.h"
@@ -14,6 +16,7 @@ int main(int argc, char** argv) {
     app::AddScriptCommand(cli, exitCode, app::desktop::WriteScreenshot);
     app::AddLevelsCommand(cli, exitCode);
     app::AddPrefsCommand(cli, exitCode);
+    app::AddAnalyticsCommand(cli, exitCode, app::desktop::DefaultDataDirectory);
     app::desktop::AddShotCommand(cli, exitCode);
     // Without a subcommand the game plays in a window.
     app::desktop::AddPlayOptions(cli, exitCode);

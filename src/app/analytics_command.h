@@ -1,0 +1,16 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <functional>
+
+namespace app {
+
+/// Adds `analytics [--data-dir DIR] [--json] [--html FILE]` (the outbox of the outside-service
+/// clients as a table, as JSON or as a one-page HTML report) and `analytics flush [--data-dir
+/// DIR]` (uploads now and reports) to the command line. `defaultDataDir` gives the directory
+/// when none is named; it may throw std::runtime_error.
+void AddAnalyticsCommand(CLI::App& cli, int& exitCode,
+                         std::function<std::filesystem::path()> defaultDataDir);
+
+}  // namespace app

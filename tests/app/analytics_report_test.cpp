@@ -1,0 +1,64 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/analytics_report.h"
+
+namespace app {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+sdk::OutboxEvent Event(std::int64_t session, std::int64_t time, std::string name,
+                       std::string body) {
+    sdk::OutboxEvent event;
+    event.service = "amplitude";
+    event.insertId = "id-" + name;
+    event.eventType = std::move(name);
+    event.timeMs = time;
+    event.sessionId = session;
+    event.body = std::move(body);
+    return event;
+}
+
+OutboxSnapshot Sample() {
+    OutboxSnapshot snapshot;
+    snapshot.dataDir = "/data";
+    snapshot.events = {
+        Event(1'000, 1'500, "Level<1>",
+              R"({"event_properties":{"answer":"<script>x</script>"},)"
+              R"("user_properties":{"media_source":"organic"}})"),
+        Event(9'000, 9'250, "Second", R"({"event_properties":{}})"),
+    };
+    snapshot.events[1].attempts = 2;
+    snapshot.events[1].lastResult = "no answer: Couldn't connect to server";
+    return snapshot;
+}
+
+TEST(AnalyticsReportTest, TheHtmlPageHasATimelinePerSessionWithEscapedProperties) {
+    const std::string html = OutboxHtml(Sample());
+    EXPECT_THAT(html, HasSubstr("Session started 1970-01-01 00:00:01.000 UTC &middot; 1 events"));
+    EXPECT_THAT(html, HasSubstr("Session started 1970-01-01 00:00:09.000 UTC &middot; 1 events"));
+    EXPECT_THAT(html, HasSubstr("+0.500 s"));
+    EXPECT_THAT(html, HasSubstr("<b>Level&lt;1&gt;</b>"));
+    EXPECT_THAT(html, HasSubstr("<th>answer</th><td>&lt;script&gt;x&lt;/script&gt;</td>"));
+    EXPECT_THAT(html, HasSubstr("<th>media_source</th><td>organic</td>"));
+    EXPECT_THAT(html, Not(HasSubstr("<script>")));
+    EXPECT_THAT(html, HasSubstr("retrying (2 failed, last no answer)"));
+}
+
+TEST(AnalyticsReportTest, TheTableAndJsonShowEachEventWithItsUploadState) {
+    const std::string table = OutboxTable(Sample());
+    EXPECT_THAT(table, HasSubstr("1970-01-01 00:00:01.500 amplitude Level<1>"));
+    EXPECT_THAT(table, HasSubstr("waiting"));
+    EXPECT_THAT(table, HasSubstr("{\"answer\":\"<script>x</script>\"}"));
+    EXPECT_THAT(table, HasSubstr("2 events waiting in /data"));
+    const auto json = OutboxJson(Sample());
+    EXPECT_EQ(json["events"][1]["last_result"], "no answer: Couldn't connect to server");
+    EXPECT_EQ(json["events"][0]["body"]["user_properties"]["media_source"], "organic");
+}
+
+}  // namespace
+}  // namespace app
