@@ -1,7 +1,6 @@
 #include "app/script_runner.h"
 
-#include <cmath>
-#include <stdexcept>
+#include <exception>
 
 #include "app/game_state.h"
 #include "app/script_targets.h"
@@ -99,7 +98,7 @@ std::string ScriptRunner::Refusal(const Command& command) const {
     if (quit_ && !inspects && !std::holds_alternative<RestartCommand>(command)) {
         return "the game has quit; only restart, dump and prefs work now";
     }
-    const bool touches = std::holds_alternative<ClickCommand>(command) ||
+    const bool runsFrames = std::holds_alternative<ClickCommand>(command) ||
                          std::holds_alternative<PressCommand>(command) ||
                          std::holds_alternative<ReleaseCommand>(command) ||
                          std::holds_alternative<HoldCommand>(command) ||
@@ -108,7 +107,7 @@ std::string ScriptRunner::Refusal(const Command& command) const {
                          std::holds_alternative<TypeCommand>(command) ||
                          std::holds_alternative<ShakeCommand>(command) ||
                          std::holds_alternative<FramesCommand>(command);
-    if (paused_ && touches) {
+    if (paused_ && runsFrames) {
         return "the game is paused (in the background, no frames run); resume first";
     }
     return "";
