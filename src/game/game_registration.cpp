@@ -6,6 +6,7 @@
 #include "engine/scene/component_registry.h"
 #include "game/amplitude_initilization.h"
 #include "game/game_manager.h"
+#include "game/hint_availability.h"
 #include "game/hint_reference_object.h"
 #include "game/tracker_data.h"
 
@@ -43,6 +44,7 @@ std::string ReadTrackerReference(GameManager& manager, const nlohmann::json& val
 void RegisterGameComponents(const GameServices& services) {
     TrackerData::RegisterTrackerType();
     GameManager::RegisterOperations();
+    HintAvailability::RegisterOperations();
 
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
     sdk::AdvertisingSdk& advertising = services.advertising;
@@ -55,6 +57,13 @@ void RegisterGameComponents(const GameServices& services) {
         .Field("levels", &GameManager::levels)
         .Field("levelText", &GameManager::levelText)
         .Custom("myGameTracker", ReadTrackerReference);
+    registry
+        .Register<HintAvailability>([&advertising](engine::SceneObject& object) {
+            return object.AddComponent<HintAvailability>(advertising);
+        })
+        .Field("message", &HintAvailability::message)
+        .Field("dimmedAlpha", &HintAvailability::dimmedAlpha)
+        .Field("messageSeconds", &HintAvailability::messageSeconds);
     registry.Register<HintReferNceObject>().Field("hintObject", &HintReferNceObject::hintObject);
     registry.Register<AmplitudeInitilization>([services](engine::SceneObject& object) {
         return object.AddComponent<AmplitudeInitilization>(services);

@@ -1,0 +1,54 @@
+#include "game/hint_availability.h"
+
+#include "engine/core/operations.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/image.h"
+#include "game/game_manager.h"
+#include "sdk/advertising.h"
+
+namespace bimbop {
+
+void HintAvailability::RegisterOperations() {
+    engine::OperationRegistry& operations = engine::OperationRegistry::Instance();
+    operations.Register("ExplainUnavailable", &HintAvailability::ExplainUnavailable);
+    operations.Register("HideMessage", &HintAvailability::HideMessage);
+}
+
+void HintAvailability::Awake() {
+    image_ = Object().GetComponent<engine::Image>();
+    if (image_ != nullptr) {
+        readyAlpha_ = image_->GetColor().a;
+    }
+    if (engine::SceneObject* shown = message.Get()) {
+        shown->SetActive(false);
+    }
+}
+
+void HintAvailability::Update() {
+    if (image_ != nullptr) {
+        const float alpha = Ready() ? readyAlpha_ : readyAlpha_ * dimmedAlpha;
+        image_->SetColor(image_->GetColor().WithAlpha(alpha));
+    }
+}
+
+void HintAvailability::ExplainUnavailable() {
+    engine::SceneObject* shown = message.Get();
+    if (Ready() || shown == nullptr) {
+        return;
+    }
+    shown->SetActive(true);
+    CancelInvoke("HideMessage");
+    Invoke("HideMessage", messageSeconds);
+}
+
+void HintAvailability::HideMessage() {
+    if (engine::SceneObject* shown = message.Get()) {
+        shown->SetActive(false);
+    }
+}
+
+bool HintAvailability::Ready() const {
+    return advertising_.IsReady(GameManager::HINT_PLACEMENT);
+}
+
+}  // namespace bimbop
