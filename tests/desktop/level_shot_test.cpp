@@ -71,8 +71,8 @@ TEST(LevelShotTest, RendersTheFirstLevelAtTheWindowSizeWithItsLabel) {
     const int inkInLabel =
         frame.CountNear(label.ink, label.left, label.top, label.right, label.bottom);
     EXPECT_GT(inkInLabel, 100) << "the label's text colour where the label is";
-    const int inkBelow = frame.CountNear(label.ink, 0, label.bottom + 1, 539, 959);
-    EXPECT_LT(inkBelow, inkInLabel);
+    const int boxArea = (label.right - label.left + 1) * (label.bottom - label.top + 1);
+    EXPECT_LT(inkInLabel, boxArea / 2) << "letters, not a filled box";
 }
 
 TEST(LevelShotTest, NamesTheLevelsThereAreWhenAskedForAnother) {

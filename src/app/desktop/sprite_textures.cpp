@@ -16,13 +16,13 @@ SDL_Texture* SpriteTextures::Find(std::string_view name) {
     const std::filesystem::path file = folder_ / (std::string(name) + ".png");
     TexturePtr texture;
     if (name.find("..") != std::string_view::npos) {
-        engine::Log::Error("sprite '" + std::string(name) +
-                           "': a sprite name may not contain '..'");
+        engine::Log::Warning("sprite '" + std::string(name) +
+                             "': a sprite name may not contain '..'");
     } else {
         texture.reset(IMG_LoadTexture(&renderer_, file.c_str()));
         if (texture == nullptr) {
-            engine::Log::Error("sprite '" + std::string(name) + "': cannot load " + file.string() +
-                               ": " + IMG_GetError());
+            engine::Log::Warning("sprite '" + std::string(name) + "': cannot load " +
+                                 file.string() + ": " + IMG_GetError());
         } else {
             SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
             SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);

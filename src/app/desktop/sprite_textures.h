@@ -17,7 +17,7 @@ class SpriteTextures {
   public:
     SpriteTextures(SDL_Renderer& renderer, std::filesystem::path folder);
 
-    /// The sprite's texture, or nullptr (with one error logged per name, naming the file)
+    /// The sprite's texture, or nullptr (with one warning logged per name, naming the file)
     /// when it cannot be loaded.
     SDL_Texture* Find(std::string_view name);
 
