@@ -73,6 +73,30 @@ engine::Button* StartControl(const engine::World& world) {
 
 }  // namespace
 
+std::string StartAtLevel(HeadlessLaunch& launch, int level) {
+    launch.Store().SetInt(bimbop::GameManager::LEVEL_KEY, level - 1);
+    std::string error;
+    if (!launch.Start(error)) {
+        return error;
+    }
+    bimbop::GameManager* manager = bimbop::GameManager::instance.Get();
+    if (manager == nullptr) {
+        return "the scene has no GameManager to start a level with";
+    }
+    const auto levelCount = static_cast<int>(manager->levels.size());
+    if (level < 1 || level > levelCount) {
+        return "level " + std::to_string(level) + ": the scene has levels 1 to " +
+               std::to_string(levelCount);
+    }
+    // The start control may do more than start the level (hide the title page).
+    if (engine::Button* start = StartControl(launch.World())) {
+        start->Click();
+    } else {
+        manager->GameStart();
+    }
+    return "";
+}
+
 std::string RenderLevelShot(const ShotOptions& options) {
     const QuietConsole quiet;
     try {
@@ -91,25 +115,8 @@ std::string RenderLevelShot(const ShotOptions& options) {
         std::ostringstream discarded;
         Transcript transcript(discarded);
         HeadlessLaunch launch(settings, transcript);
-        launch.Store().SetInt(bimbop::GameManager::LEVEL_KEY, options.level - 1);
-        std::string error;
-        if (!launch.Start(error)) {
-            return error;
-        }
-        bimbop::GameManager* manager = bimbop::GameManager::instance.Get();
-        if (manager == nullptr) {
-            return options.scene.string() + ": the scene has no GameManager to start a level with";
-        }
-        const auto levelCount = static_cast<int>(manager->levels.size());
-        if (options.level < 1 || options.level > levelCount) {
-            return "level " + std::to_string(options.level) + ": " + options.scene.string() +
-                   " has levels 1 to " + std::to_string(levelCount);
-        }
-        // The start control may do more than start the level (hide the title page).
-        if (engine::Button* start = StartControl(launch.World())) {
-            start->Click();
-        } else {
-            manager->GameStart();
+        if (std::string error = StartAtLevel(launch, options.level); !error.empty()) {
+            return options.scene.string() + ": " + error;
         }
         launch.Frames().RunFrames(options.frames);
         RenderToPng(launch.World(), options.file);

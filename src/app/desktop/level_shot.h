@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/desktop/window_size.h"
+#include "app/headless_launch.h"
 
 namespace app::desktop {
 
@@ -17,6 +18,12 @@ struct ShotOptions {
     std::filesystem::path scene;
     std::filesystem::path file;
 };
+
+/// Starts a launch that has not started yet at level `level` (1-based): stores it as the
+/// current level, loads the scene and presses the first control that starts levels (or
+/// starts the level directly when the scene has none). Returns an error message naming what
+/// failed, or "" once the level is playing.
+std::string StartAtLevel(HeadlessLaunch& launch, int level);
 
 /// Starts the game headless on a new, throw-away data directory with level `level` stored as
 /// the current one, on a screen of the window's size at 96 dpi, starts that level as the

@@ -62,7 +62,10 @@ std::vector<Vector2> BaseOutline(const ShapeSpec& spec, float pixelsPerUnit) {
             [[fallthrough]];
         }
         case engine::ImageShape::Rectangle:
-            loop = {{half.x, half.y}, {-half.x, half.y}, {-half.x, -half.y}, {half.x, -half.y}};
+            // From the top-left corner clockwise: the fan's two triangles then share the
+            // diagonal that SDL's software renderer recognises as a rectangle it can fill or
+            // copy at once instead of rasterising triangles.
+            loop = {{-half.x, half.y}, {half.x, half.y}, {half.x, -half.y}, {-half.x, -half.y}};
             break;
     }
     return loop;
