@@ -128,8 +128,9 @@ void UploadWorker::Run() {
         wake_.wait_until(lock, due ? notBefore_ : std::max(nextInterval, notBefore_));
     }
     // The last round, bounded: nothing waits beyond the shutdown bound, and a back-off in
-    // force is respected (the events stay for the next launch).
-    if (SteadyClock::now() >= notBefore_ && outbox_.Count(service) > 0) {
+    // force is respected (the events stay for the next launch). It reads the file, so it also
+    // finds events that other processes added.
+    if (SteadyClock::now() >= notBefore_) {
         lock.unlock();
         RoundOptions round;
         round.requestTimeout = options_.requestTimeout;

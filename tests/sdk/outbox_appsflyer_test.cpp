@@ -102,7 +102,7 @@ TEST_F(OutboxAppsFlyerTest, OrganicAnswersAfterTheDelayOnTheMainThreadAndAgainOn
     first.reset();
 
     listener_->heard.clear();
-    clock_.Advance(3600);
+    loop_.PassInBackground(3600);
     auto second = Launch("organic:0");
     second->startSDK();
     EXPECT_THAT(listener_->heard, IsEmpty());  // never inside the call
