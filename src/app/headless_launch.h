@@ -16,14 +16,14 @@ namespace app {
 
 /// How a headless launch runs.
 struct LaunchSettings {
-  std::filesystem::path dataDir;
-  std::filesystem::path scene;
-  double framesPerSecond = 60;
-  /// The calendar instant the launch's clock starts at.
-  engine::UtcTime start{};
-  /// True: the advertising-identifier request waits for an answer; false: the
-  /// platform cannot make it and it is answered at once.
-  bool manualIdfa = false;
+    std::filesystem::path dataDir;
+    std::filesystem::path scene;
+    double framesPerSecond = 60;
+    /// The calendar instant the launch's clock starts at.
+    engine::UtcTime start{};
+    /// True: the advertising-identifier request waits for an answer; false: the
+    /// platform cannot make it and it is answered at once.
+    bool manualIdfa = false;
 };
 
 /// One start of the game without a window, as one process: a fresh clock (real
@@ -31,40 +31,40 @@ struct LaunchSettings {
 /// engine system, and the game's component types registered for this launch's
 /// clients. Main thread only; one at a time.
 class HeadlessLaunch {
-public:
-  /// Opens the store; throws std::runtime_error naming the data directory when
-  /// it cannot. The transcript must outlive the launch.
-  HeadlessLaunch(const LaunchSettings &settings, Transcript &transcript);
-  /// Runs work still posted to the main thread, then destroys every object
-  /// while the transcript still follows this world; the store flushes last.
-  ~HeadlessLaunch();
-  HeadlessLaunch(const HeadlessLaunch &) = delete;
-  HeadlessLaunch &operator=(const HeadlessLaunch &) = delete;
+  public:
+    /// Opens the store; throws std::runtime_error naming the data directory when
+    /// it cannot. The transcript must outlive the launch.
+    HeadlessLaunch(const LaunchSettings& settings, Transcript& transcript);
+    /// Runs work still posted to the main thread, then destroys every object
+    /// while the transcript still follows this world; the store flushes last.
+    ~HeadlessLaunch();
+    HeadlessLaunch(const HeadlessLaunch&) = delete;
+    HeadlessLaunch& operator=(const HeadlessLaunch&) = delete;
 
-  /// Loads the scene, which starts the game; false with the load's message on
-  /// failure.
-  bool Start(std::string &error);
+    /// Loads the scene, which starts the game; false with the load's message on
+    /// failure.
+    bool Start(std::string& error);
 
-  engine::World &World() { return runtime_.GetWorld(); }
-  engine::InputSystem &Input() { return runtime_.GetInput(); }
-  engine::HeadlessLoop &Frames() { return frames_; }
-  engine::ManualClock &Clock() { return clock_; }
-  engine::StoredSettings &Store() { return *store_; }
-  LaunchServices &Services() { return services_; }
-  /// What the scene load built, with the levels' solutions.
-  const engine::SceneLoadResult &Scene() const { return scene_; }
+    engine::World& World() { return runtime_.GetWorld(); }
+    engine::InputSystem& Input() { return runtime_.GetInput(); }
+    engine::HeadlessLoop& Frames() { return frames_; }
+    engine::ManualClock& Clock() { return clock_; }
+    engine::StoredSettings& Store() { return *store_; }
+    LaunchServices& Services() { return services_; }
+    /// What the scene load built, with the levels' solutions.
+    const engine::SceneLoadResult& Scene() const { return scene_; }
 
-private:
-  LaunchSettings settings_;
-  Transcript &transcript_;
-  engine::ManualClock clock_;
-  LaunchServices services_;
-  std::unique_ptr<engine::StoredSettings> store_;
-  // The world's components use the clients and the store, so it comes after
-  // them.
-  engine::EngineRuntime runtime_;
-  engine::HeadlessLoop frames_;
-  engine::SceneLoadResult scene_;
+  private:
+    LaunchSettings settings_;
+    Transcript& transcript_;
+    engine::ManualClock clock_;
+    LaunchServices services_;
+    std::unique_ptr<engine::StoredSettings> store_;
+    // The world's components use the clients and the store, so it comes after
+    // them.
+    engine::EngineRuntime runtime_;
+    engine::HeadlessLoop frames_;
+    engine::SceneLoadResult scene_;
 };
 
-} // namespace app
+}  // namespace app
