@@ -25,6 +25,7 @@ struct OutboxAppsFlyer::Delivery {
     engine::Handle<engine::SceneObject> listenerObject;
     bool debug = false;
     bool pending = false;
+    std::function<void(bool, const std::string&)> observer;
     CurlTransport transport;
 };
 
@@ -53,6 +54,9 @@ void Deliver(DeliveryState& delivery, bool success, const std::string& text) {
         engine::Log::Warning(
             "AppsFlyer: conversion data arrived but no listener is registered; dropped");
         return;
+    }
+    if (delivery.observer) {
+        delivery.observer(success, text);
     }
     if (delivery.debug) {
         engine::Log::Info(std::string("AppsFlyer: delivering conversion data ") +
@@ -115,6 +119,13 @@ void OutboxAppsFlyer::setIsDebug(bool enabled) {
     }
     if (worker_) {
         worker_->SetVerbose(enabled);
+    }
+}
+
+void OutboxAppsFlyer::SetAnswerObserver(
+    std::function<void(bool success, const std::string& text)> observer) {
+    if (delivery_) {
+        delivery_->observer = std::move(observer);
     }
 }
 

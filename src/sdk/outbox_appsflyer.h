@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -50,6 +51,10 @@ class OutboxAppsFlyer : public AppsFlyerClient {
     void startSDK() override;
     std::string getAppsFlyerId() override { return installId_; }
     void sendEvent(const std::string& eventName, const TextProperties& eventValues) override;
+
+    /// Called on the main thread with each answer (true for conversion data, false for a
+    /// failure) just before it reaches the listener, e.g. to write it to a transcript.
+    void SetAnswerObserver(std::function<void(bool success, const std::string& text)> observer);
 
     /// Ends an attribution request and the upload under way within the shutdown bound; what is
     /// left stays in the outbox; answers still on their way are dropped. Idempotent.

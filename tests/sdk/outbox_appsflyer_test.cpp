@@ -90,6 +90,11 @@ TEST_F(OutboxAppsFlyerTest, TheInstallIdentifierIsMadeOncePerDataDirectory) {
 
 TEST_F(OutboxAppsFlyerTest, OrganicAnswersAfterTheDelayOnTheMainThreadAndAgainOnLaterLaunches) {
     auto first = Launch("organic:2");
+    std::vector<std::string> observed;
+    first->SetAnswerObserver([&](bool success, const std::string& text) {
+        observed.push_back((success ? "ok " : "fail ") + text);
+        EXPECT_TRUE(listener_->heard.empty());  // before the listener hears it
+    });
     first->startSDK();
     first->startSDK();  // a retry while the answer is on its way asks nothing more
     loop_.RunFor(1.9);
@@ -99,6 +104,7 @@ TEST_F(OutboxAppsFlyerTest, OrganicAnswersAfterTheDelayOnTheMainThreadAndAgainOn
         R"({"af_status":"Organic","af_message":"organic install","is_first_launch":true,)"
         R"("install_time":"2026-03-14 09:00:00.250"})";
     EXPECT_THAT(listener_->heard, ElementsAre("ok " + answer));
+    EXPECT_EQ(observed, listener_->heard);
     first.reset();
 
     listener_->heard.clear();
