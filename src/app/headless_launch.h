@@ -6,6 +6,8 @@
 
 #include "app/launch_services.h"
 #include "app/transcript.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/recording_audio_output.h"
 #include "engine/core/headless_loop.h"
 #include "engine/runtime/engine_runtime.h"
 #include "engine/scene/scene_loader.h"
@@ -28,8 +30,8 @@ struct LaunchSettings {
 
 /// One start of the game without a window, as one process: a fresh clock (real
 /// time from 0), fresh clients, the real store of the data directory, every
-/// engine system, and the game's component types registered for this launch's
-/// clients. Main thread only; one at a time.
+/// engine system, a recording of the sound cues, and the game's component types
+/// registered for this launch's clients. Main thread only; one at a time.
 class HeadlessLaunch {
   public:
     /// Opens the store; throws std::runtime_error naming the data directory when
@@ -51,6 +53,8 @@ class HeadlessLaunch {
     engine::ManualClock& Clock() { return clock_; }
     engine::StoredSettings& Store() { return *store_; }
     LaunchServices& Services() { return services_; }
+    /// Every sound cue the game played in this launch, in order.
+    const engine::RecordingAudioOutput& Sound() const { return sound_; }
     /// What the scene load built, with the levels' solutions.
     const engine::SceneLoadResult& Scene() const { return scene_; }
 
@@ -63,6 +67,9 @@ class HeadlessLaunch {
     // The world's components use the clients and the store, so it comes after
     // them.
     engine::EngineRuntime runtime_;
+    engine::RecordingAudioOutput sound_;
+    // Plays the world's cues into sound_, and leaves the world before either goes.
+    engine::AudioSystem audio_{runtime_.GetWorld(), sound_};
     engine::HeadlessLoop frames_;
     engine::SceneLoadResult scene_;
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/tween/easing.h"
@@ -16,6 +17,9 @@ constexpr float kPunchSeconds = 0.25f;
 constexpr engine::Vector3 kScalePunch{0.4f, 0.4f, 0};
 constexpr int kVibrato = 10;
 constexpr float kElasticity = 1;
+/// The sound cues of a right and a wrong answer.
+constexpr std::string_view kRightCue = "right";
+constexpr std::string_view kWrongCue = "wrong";
 
 }  // namespace
 
@@ -26,10 +30,12 @@ void AnimAnswer::Awake() {
 }
 
 void AnimAnswer::TickAnim(engine::Transform& pos, bool isRoate, bool isScale) {
+    engine::PlayCue(GetWorld(), kRightCue);
     PopUp(Tick, "Tick", pos, isRoate, isScale);
 }
 
 void AnimAnswer::WrongAnim(engine::Transform& pos, bool isRoate, bool isScale) {
+    engine::PlayCue(GetWorld(), kWrongCue);
     PopUp(Cross, "Cross", pos, isRoate, isScale);
 }
 

@@ -25,9 +25,10 @@ class AnimAnswer : public engine::Component {
 
     /// Pops the tick up at `pos` (grows it from nothing to twice its size in 0.25 s), with a
     /// punch rotation of `pos` by up to 10 degrees about z when `isRoate` and a punch scale of
-    /// `pos` when `isScale`. Returns at once; the tweens need the world's Tweens system.
+    /// `pos` when `isScale`, and plays the sound cue "right" (through the world's audio system,
+    /// when it has one). Returns at once; the tweens need the world's Tweens system.
     void TickAnim(engine::Transform& pos, bool isRoate, bool isScale);
-    /// As TickAnim, with the cross.
+    /// As TickAnim, with the cross and the cue "wrong".
     void WrongAnim(engine::Transform& pos, bool isRoate, bool isScale);
     /// Waits 1 second of game time, then does what TickAnim does (nothing if `pos` was
     /// destroyed meanwhile). Start it with StartRoutine.

@@ -2,14 +2,18 @@
 
 #include <SDL.h>
 
+#include <functional>
+#include <future>
 #include <memory>
 #include <stdexcept>
 
 #include "app/desktop/data_directory.h"
 #include "app/desktop/desktop_loop.h"
 #include "app/desktop/desktop_window.h"
+#include "app/desktop/sdl_audio.h"
 #include "app/desktop/sdl_library.h"
 #include "app/scene_components.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/main_thread.h"
 #include "engine/log/log.h"
 #include "engine/platform/device.h"
@@ -40,34 +44,53 @@ class LogFile {
     std::shared_ptr<engine::LogSink> sink_;
 };
 
-/// One windowed game on a prepared data directory whose device identifier is set. Members
-/// are ordered so that the world goes before the services, the store and the window it uses.
+/// What the game keeps in the data directory: the store and the outside-service clients.
+struct Storage {
+    std::unique_ptr<engine::StoredSettings> store;
+    std::unique_ptr<sdk::RealServices> services;
+};
+
+/// Prepares the data directory, sets the device identifier from it and opens the storage.
+/// It touches neither SDL nor the world, so it may run beside the window's start.
+Storage OpenStorage(const std::filesystem::path& dataDir, const engine::Clock& clock) {
+    PrepareDataDirectory(dataDir);
+    engine::Device().deviceUniqueIdentifier = engine::MakeDeviceIdentifier(dataDir);
+    Storage storage;
+    storage.store = engine::StoredSettings::Open(dataDir);
+    storage.services = sdk::MakeRealServices(dataDir, sdk::ServicesConfigFromEnvironment(), clock);
+    return storage;
+}
+
+/// One windowed game. Members are ordered so that the world goes before the services, the
+/// store and the window it uses.
 class Session {
   public:
-    explicit Session(const PlayOptions& options)
+    /// The clock must outlive the session.
+    Session(const PlayOptions& options, engine::SystemClock& clock)
         : options_(options),
+          // Opening the storage waits on the disk while SDL starts and opens the window, the
+          // longest part of a cold start.
+          opening_(std::async(std::launch::async, OpenStorage, options.dataDir, std::cref(clock))),
           sdl_(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_SENSOR),
           window_(options.windowWidth, options.windowHeight),
+          storage_(opening_.get()),
           log_(options.dataDir / kLogFileName),
-          store_(engine::StoredSettings::Open(options.dataDir)),
-          services_(
-              sdk::MakeRealServices(options.dataDir, sdk::ServicesConfigFromEnvironment(), clock_)),
-          runtime_(clock_),
+          runtime_(clock),
           advertising_(runtime_.GetWorld()) {
-        runtime_.GetWorld().SetStore(store_.get());
+        runtime_.GetWorld().SetStore(storage_.store.get());
     }
 
     ~Session() {
         // Posted work may hold on to the world's objects; it runs while they still exist.
         engine::MainThreadQueue::Instance().Drain();
         runtime_.GetWorld().Clear();
-        services_->Shutdown();
+        storage_.services->Shutdown();
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     void Run(FrameStats& stats) {
-        RegisterSceneComponents({services_->View(), advertising_});
+        RegisterSceneComponents({storage_.services->View(), advertising_});
         engine::SceneLoadResult scene;
         runtime_.GetWorld().LoadScene([&](engine::World& world) {
             scene = engine::SceneLoader::Load(world, options_.scene);
@@ -81,15 +104,17 @@ class Session {
 
   private:
     PlayOptions options_;
+    std::future<Storage> opening_;
     SdlLibrary sdl_;
     DesktopWindow window_;
+    Storage storage_;
     LogFile log_;
-    engine::SystemClock clock_;
-    std::unique_ptr<engine::StoredSettings> store_;
-    std::unique_ptr<sdk::RealServices> services_;
     engine::EngineRuntime runtime_;
     // Shows its adverts in the world, so it goes first.
     sdk::InGameAdvertising advertising_;
+    SdlAudioOutput sound_{BuiltSoundFolder()};
+    // Plays the world's cues into sound_, and leaves the world before either goes.
+    engine::AudioSystem audio_{runtime_.GetWorld(), sound_};
 };
 
 }  // namespace
@@ -97,9 +122,8 @@ class Session {
 int Play(const PlayOptions& options, FrameStats::Clock::time_point started) {
     FrameStats stats(started);
     try {
-        PrepareDataDirectory(options.dataDir);
-        engine::Device().deviceUniqueIdentifier = engine::MakeDeviceIdentifier(options.dataDir);
-        Session session(options);
+        engine::SystemClock clock;
+        Session session(options, clock);
         session.Run(stats);
     } catch (const std::exception& error) {
         engine::Log::Error(std::string("bimbop: ") + error.what());

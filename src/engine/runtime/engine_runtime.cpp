@@ -1,5 +1,6 @@
 #include "engine/runtime/engine_runtime.h"
 
+#include "engine/audio/audio_registration.h"
 #include "engine/particles/particle_registration.h"
 #include "engine/physics/physics_components.h"
 #include "engine/scene/component_registry.h"
@@ -13,6 +14,7 @@ void RegisterEngineComponents() {
     RegisterUiComponents(registry);
     RegisterPhysicsComponents(registry);
     RegisterParticleComponents(registry);
+    RegisterAudioComponents(registry);
     RegisterTweenEnumNames();
 }
 

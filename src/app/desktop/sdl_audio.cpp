@@ -1,0 +1,118 @@
+#include "app/desktop/sdl_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "engine/log/log.h"
+
+namespace app::desktop {
+
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kChannels = 2;
+/// Samples per mixing step: about 23 ms, short enough that a click follows the finger.
+constexpr int kChunkSamples = 1024;
+/// Sounds that may play at once; the cues are short, so a few are plenty.
+constexpr int kMixingChannels = 8;
+
+void WarnSilent(const std::string& why) {
+    engine::Log::Warning("sound: " + why + "; the game plays without sound");
+}
+
+}  // namespace
+
+std::filesystem::path BuiltSoundFolder() {
+    return BIMBOP_SOUNDS_DIR;
+}
+
+void SdlAudioOutput::ChunkFree::operator()(Mix_Chunk* chunk) const {
+    Mix_FreeChunk(chunk);
+}
+
+SdlAudioOutput::SdlAudioOutput(std::filesystem::path soundFolder)
+    : folder_(std::move(soundFolder)) {
+    open_ = OpenDevice();
+    if (open_) {
+        LoadSounds();
+    }
+}
+
+SdlAudioOutput::~SdlAudioOutput() {
+    if (!open_) {
+        return;
+    }
+    // A chunk must not be freed while a channel still plays it.
+    Mix_HaltChannel(-1);
+    sounds_.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudioOutput::OpenDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        WarnSilent(std::string("SDL audio did not start (") + SDL_GetError() + ")");
+        return false;
+    }
+    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSamples) != 0) {
+        WarnSilent(std::string("no audio device opened (") + Mix_GetError() + ")");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(kMixingChannels);
+    return true;
+}
+
+void SdlAudioOutput::LoadSounds() {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder_, error);
+    if (error) {
+        WarnSilent("cannot read the sound folder " + folder_.string() + " (" + error.message() +
+                   ")");
+        return;
+    }
+    for (const std::filesystem::directory_entry& entry : entries) {
+        const std::filesystem::path& file = entry.path();
+        if (file.extension() != ".wav") {
+            continue;
+        }
+        Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+        if (chunk == nullptr) {
+            engine::Log::Warning("sound: cannot load " + file.string() + " (" + Mix_GetError() +
+                                 "); its cue stays silent");
+            continue;
+        }
+        sounds_.insert_or_assign(file.stem().string(),
+                                 std::unique_ptr<Mix_Chunk, ChunkFree>(chunk));
+    }
+}
+
+void SdlAudioOutput::Play(std::string_view cue) {
+    if (!open_) {
+        return;
+    }
+    const auto sound = sounds_.find(cue);
+    if (sound == sounds_.end()) {
+        if (warnedCues_.emplace(cue).second) {
+            engine::Log::Warning("sound: no sound for the cue '" + std::string(cue) + "' in " +
+                                 folder_.string() + "; it stays silent");
+        }
+        return;
+    }
+    // -1 when every channel is busy: a cue that cannot start now is not worth a delay.
+    Mix_PlayChannel(-1, sound->second.get(), 0);
+}
+
+std::vector<std::string> SdlAudioOutput::Cues() const {
+    std::vector<std::string> cues;
+    for (const auto& [cue, sound] : sounds_) {
+        cues.push_back(cue);
+    }
+    return cues;
+}
+
+int SdlAudioOutput::Playing() const {
+    return open_ ? Mix_Playing(-1) : 0;
+}
+
+}  // namespace app::desktop

@@ -1,0 +1,20 @@
+#include "engine/audio/audio_registration.h"
+
+#include "engine/audio/button_click_sound.h"
+#include "engine/audio/sound_on_enable.h"
+#include "engine/audio/sound_toggle.h"
+#include "engine/core/operations.h"
+#include "engine/scene/component_registry.h"
+
+namespace engine {
+
+void RegisterAudioComponents(ComponentRegistry& registry) {
+    registry.Register<SoundOnEnable>().Field("cue", &SoundOnEnable::cue);
+    registry.Register<ButtonClickSound>().Field("cue", &ButtonClickSound::cue);
+    registry.Register<SoundToggle>()
+        .Field("soundOnLook", &SoundToggle::soundOnLook)
+        .Field("mutedLook", &SoundToggle::mutedLook);
+    OperationRegistry::Instance().Register("Toggle", &SoundToggle::Toggle);
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#include "engine/audio/audio_system.h"
+
+#include <algorithm>
+
+#include "engine/store/stored_settings.h"
+
+namespace engine {
+
+AudioSystem::AudioSystem(World& world, AudioOutput& output) : world_(world), output_(output) {
+    world_.AddSystem(this);
+}
+
+AudioSystem::~AudioSystem() {
+    world_.RemoveSystem(this);
+}
+
+void AudioSystem::Play(std::string_view cue) {
+    if (IsMuted() || std::find(playedThisFrame_.begin(), playedThisFrame_.end(), cue) !=
+                         playedThisFrame_.end()) {
+        return;
+    }
+    playedThisFrame_.emplace_back(cue);
+    output_.Play(cue);
+}
+
+bool AudioSystem::IsMuted() const {
+    return MutedIn(world_.Store());
+}
+
+void AudioSystem::SetMuted(bool muted) {
+    SetMutedIn(world_.Store(), muted);
+}
+
+void AudioSystem::Step(FramePhase phase) {
+    if (phase == FramePhase::Render) {
+        playedThisFrame_.clear();
+    }
+}
+
+bool AudioSystem::MutedIn(const StoredSettings& store) {
+    return store.GetInt(kMutedKey, 0) != 0;
+}
+
+void AudioSystem::SetMutedIn(StoredSettings& store, bool muted) {
+    store.SetInt(kMutedKey, muted ? 1 : 0);
+}
+
+void PlayCue(const World& world, std::string_view cue) {
+    if (AudioSystem* audio = world.FindSystem<AudioSystem>()) {
+        audio->Play(cue);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+/// The on-screen sound switch. Toggle, bound to its button, flips the mute switch kept in
+/// the world's stored settings (see AudioSystem); the look follows: `soundOnLook` is active
+/// while sound plays, `mutedLook` while muted. Works in a world without an audio system too.
+/// The world's store must be set before it wakes; a look left unset is an error logged at wake.
+class SoundToggle : public Component {
+    ENGINE_COMPONENT("SoundToggle")
+  public:
+    /// Shown while sound plays.
+    Handle<SceneObject> soundOnLook;
+    /// Shown while muted.
+    Handle<SceneObject> mutedLook;
+
+    /// Mutes when sound plays, unmutes when muted.
+    void Toggle();
+
+  protected:
+    void Awake() override;
+    /// Shows the stored state, which may have changed while hidden.
+    void OnEnable() override;
+
+  private:
+    void ShowState(bool muted);
+};
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/desktop/sdl_audio.h"
+#include "engine/audio/audio_system.h"
+#include "engine/log/log.h"
+#include "engine/runtime/engine_runtime.h"
+#include "engine/store/stored_settings.h"
+#include "engine/store/temp_dir.h"
+#include "engine/time/clock.h"
+
+namespace app::desktop {
+namespace {
+
+using Cues = std::vector<std::string>;
+
+const Cues kGameCues = {"press", "right", "win", "wrong"};
+
+/// Picks SDL's audio driver for one test: "dummy" plays into nothing, an unknown name is a
+/// machine without sound.
+class AudioDriver {
+  public:
+    explicit AudioDriver(const char* name) { SDL_SetHint(SDL_HINT_AUDIODRIVER, name); }
+    ~AudioDriver() { SDL_ResetHint(SDL_HINT_AUDIODRIVER); }
+    AudioDriver(const AudioDriver&) = delete;
+    AudioDriver& operator=(const AudioDriver&) = delete;
+};
+
+TEST(SdlAudio, EveryBuiltCueLoadsAndPlays) {
+    const AudioDriver driver("dummy");
+    const engine::LogCapture log;
+    SdlAudioOutput output(BuiltSoundFolder());
+    ASSERT_TRUE(output.IsOpen());
+    EXPECT_EQ(output.Cues(), kGameCues);
+    output.Play("win");
+    EXPECT_EQ(output.Playing(), 1);
+    EXPECT_EQ(log.Lines(engine::LogLevel::Warning), Cues{});
+}
+
+// Short enough not to lag behind the game, loud enough to hear: mono 16-bit files of a few
+// hundredths of a second to under a second, peaking well above silence and below clipping.
+TEST(SdlAudio, TheBuiltCuesAreShortAndAudible) {
+    for (const std::string& cue : kGameCues) {
+        SCOPED_TRACE(cue);
+        const std::string file = (BuiltSoundFolder() / (cue + ".wav")).string();
+        SDL_AudioSpec spec{};
+        std::uint8_t* buffer = nullptr;
+        std::uint32_t bytes = 0;
+        ASSERT_NE(SDL_LoadWAV(file.c_str(), &spec, &buffer, &bytes), nullptr) << SDL_GetError();
+        const std::vector<std::int16_t> samples(reinterpret_cast<std::int16_t*>(buffer),
+                                                reinterpret_cast<std::int16_t*>(buffer + bytes));
+        SDL_FreeWAV(buffer);
+        EXPECT_EQ(spec.format, AUDIO_S16LSB);
+        EXPECT_EQ(spec.channels, 1);
+        const double seconds = static_cast<double>(samples.size()) / spec.freq;
+        EXPECT_GE(seconds, 0.02);
+        EXPECT_LE(seconds, 1.0);
+        int peak = 0;
+        for (const std::int16_t sample : samples) {
+            peak = std::max(peak, std::abs(static_cast<int>(sample)));
+        }
+        EXPECT_GT(peak, 32768 / 10);
+        EXPECT_LT(peak, 32767);
+    }
+}
+
+TEST(SdlAudio, WithoutAnAudioDeviceTheGamePlaysOnSilently) {
+    const AudioDriver driver("bimbop-no-such-driver");
+    const engine::LogCapture log;
+    const engine::testing::TempDir dir;
+    const auto store = engine::StoredSettings::Open(dir.Path());
+    engine::ManualClock clock;
+    engine::EngineRuntime runtime(clock);
+    runtime.GetWorld().SetStore(store.get());
+    SdlAudioOutput output(BuiltSoundFolder());
+    engine::AudioSystem audio(runtime.GetWorld(), output);
+
+    EXPECT_FALSE(output.IsOpen());
+    audio.Play("right");
+    runtime.GetWorld().Frame();
+    EXPECT_EQ(output.Playing(), 0);
+    const Cues warnings = log.Lines(engine::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("SDL audio did not start"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("the game plays without sound"), std::string::npos);
+}
+
+TEST(SdlAudio, AMissingFolderOrCueIsWarnedAboutOnce) {
+    const AudioDriver driver("dummy");
+    const engine::LogCapture log;
+    const engine::testing::TempDir dir;
+    SdlAudioOutput output(dir.Path() / "sounds");
+    EXPECT_TRUE(output.IsOpen());
+    EXPECT_EQ(output.Cues(), Cues{});
+    output.Play("right");
+    output.Play("right");
+    EXPECT_EQ(output.Playing(), 0);
+    const Cues warnings = log.Lines(engine::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find("cannot read the sound folder " + (dir.Path() / "sounds").string()),
+              std::string::npos)
+        << warnings[0];
+    EXPECT_NE(warnings[1].find("no sound for the cue 'right'"), std::string::npos) << warnings[1];
+}
+
+}  // namespace
+}  // namespace app::desktop
