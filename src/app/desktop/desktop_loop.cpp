@@ -111,7 +111,8 @@ void DesktopLoop::Handle(const SDL_Event& event) {
             break;
     }
     pointer_.Handle(event, window_.Mapping());
-    shake_.Handle(event, window_.Mapping(), Typing());
+    // Only a key press needs to know; finding the selected field for every motion would not.
+    shake_.Handle(event, window_.Mapping(), event.type == SDL_KEYDOWN && Typing());
     steering_.Handle(event);
 }
 
