@@ -63,7 +63,8 @@ void RegisterGameComponents(const GameServices& services) {
         })
         .Field("message", &HintAvailability::message)
         .Field("dimmedAlpha", &HintAvailability::dimmedAlpha)
-        .Field("messageSeconds", &HintAvailability::messageSeconds);
+        .Field("messageSeconds", &HintAvailability::messageSeconds)
+        .Field("pollSeconds", &HintAvailability::pollSeconds);
     registry.Register<HintReferNceObject>().Field("hintObject", &HintReferNceObject::hintObject);
     registry.Register<AmplitudeInitilization>([services](engine::SceneObject& object) {
         return object.AddComponent<AmplitudeInitilization>(services);

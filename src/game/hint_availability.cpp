@@ -25,15 +25,24 @@ void HintAvailability::Awake() {
 }
 
 void HintAvailability::Update() {
+    if (GetWorld().Time().unscaledTime >= nextPoll_) {
+        Refresh();
+    }
+}
+
+void HintAvailability::Refresh() {
+    ready_ = Ready();
+    nextPoll_ = GetWorld().Time().unscaledTime + pollSeconds;
     if (image_ != nullptr) {
-        const float alpha = Ready() ? readyAlpha_ : readyAlpha_ * dimmedAlpha;
-        image_->SetColor(image_->GetColor().WithAlpha(alpha));
+        image_->SetColor(
+            image_->GetColor().WithAlpha(ready_ ? readyAlpha_ : readyAlpha_ * dimmedAlpha));
     }
 }
 
 void HintAvailability::ExplainUnavailable() {
+    Refresh();
     engine::SceneObject* shown = message.Get();
-    if (Ready() || shown == nullptr) {
+    if (ready_ || shown == nullptr) {
         return;
     }
     shown->SetActive(true);

@@ -30,6 +30,8 @@ class HintAvailability : public engine::Component {
     float dimmedAlpha = 0.45f;
     /// How long the message stays up.
     float messageSeconds = 2.0f;
+    /// How often the control asks the advertising SDK whether an advert is ready.
+    float pollSeconds = 1.0f;
 
     /// Bound to the control's click: shows the message when no advert is ready.
     void ExplainUnavailable();
@@ -44,8 +46,12 @@ class HintAvailability : public engine::Component {
     bool Ready() const;
 
     sdk::AdvertisingSdk& advertising_;
+    void Refresh();
+
     engine::Image* image_ = nullptr;
     float readyAlpha_ = 1.0f;
+    bool ready_ = false;
+    double nextPoll_ = 0;
 };
 
 }  // namespace bimbop

@@ -53,8 +53,8 @@ TEST_F(HintAvailabilityTest, DimsWhileNoAdvertIsReadyAndExplainsAPressForTwoSeco
     EXPECT_FALSE(MessageShown());
 
     advertising.SetReady("rewardedVideo", true);
-    loop.RunFrames(1);
-    EXPECT_FLOAT_EQ(Alpha(), 0.8f);
+    loop.RunFor(1.0);
+    EXPECT_FLOAT_EQ(Alpha(), 0.8f) << "the control asks again within a second";
     Press();
     EXPECT_FALSE(MessageShown()) << "with an advert ready the press goes to the advert alone";
 }
