@@ -47,7 +47,7 @@ class Journal : public engine::Component {
 };
 
 // A real window and renderer on SDL's offscreen video driver: no display needed. Events are
-// queued before Run, which takes them in order.
+// queued before Run, which takes them in order, after whatever making the window queued.
 class DesktopLoopTest : public ::testing::Test {
   protected:
     static SdlLibrary OpenVideo() {
@@ -71,7 +71,6 @@ class DesktopLoopTest : public ::testing::Test {
                    "component": "DesktopLoopTestJournal", "operation": "Count"}]}}]}]}]})");
         EXPECT_TRUE(loaded.ok) << loaded.error;
         journal = runtime.GetWorld().Find("Journal")->GetComponent<Journal>();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
 
     void PushWindowEvent(Uint8 what) {

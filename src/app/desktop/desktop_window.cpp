@@ -32,6 +32,10 @@ DesktopWindow::DesktopWindow(int width, int height) {
     SDL_GetRendererInfo(renderer_.get(), &info);
     vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_SetWindowMinimumSize(window_.get(), 120, 160);
+    // Making the renderer may hide the window and show it again; those events tell of its
+    // making, not of the player minimising it, and must not pause the game.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
     UpdateScreen();
 }
 
