@@ -46,12 +46,13 @@ class Journal : public engine::Component {
     int frames_ = 0;
 };
 
-// A real window and renderer on SDL's offscreen video driver: no display needed. Events are
+// A real window and renderer on SDL's dummy video driver: no display needed (and, unlike the
+// offscreen driver, no EGL library that leaks at exit). Events are
 // queued before Run, which takes them in order, after whatever making the window queued.
 class DesktopLoopTest : public ::testing::Test {
   protected:
     static SdlLibrary OpenVideo() {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
         return SdlLibrary(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 
