@@ -13,9 +13,9 @@ using engine::Vector2;
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 
 // Segments for a full turn of a curve of `radiusPixels` so that each chord stays within a
-// quarter pixel of the arc.
+// tenth of a pixel of the arc: coarser circles show their corners.
 int SegmentsForTurn(float radiusPixels) {
-    constexpr float kTolerance = 0.25f;
+    constexpr float kTolerance = 0.1f;
     if (radiusPixels <= kTolerance) {
         return 8;
     }

@@ -21,7 +21,7 @@ struct ShapeSpec {
 
 /// The outline of the visible part in the object's own units, as a closed loop that a fan
 /// from its first vertex covers exactly (a radial cut starts at the centre). Curves get
-/// enough vertices that no chord strays more than a quarter pixel at `pixelsPerUnit`.
+/// enough vertices that no chord strays more than a tenth of a pixel at `pixelsPerUnit`.
 /// Empty when nothing is visible.
 std::vector<engine::Vector2> VisibleOutline(const ShapeSpec& spec, float pixelsPerUnit);
 
