@@ -20,13 +20,15 @@ class FrameStats {
     void FrameDone(double threadCpu, double drawCpu);
     /// The first frame reached the screen.
     void FirstPresented();
-    /// A one-line summary: time to the first frame, frames, rate and CPU per frame.
+    /// A one-line summary: time to the first frame (also as a calendar instant, for timing
+    /// the start from outside the process), frames, rate and CPU per frame.
     std::string Report() const;
 
   private:
     Clock::time_point started_;
     Clock::time_point loopStarted_;
     double firstPresentMs_ = -1;
+    std::chrono::system_clock::time_point firstPresentAt_;
     double loopProcessCpu_ = 0;
     long long frames_ = 0;
     double threadCpu_ = 0;

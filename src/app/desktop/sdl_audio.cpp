@@ -39,14 +39,15 @@ SdlAudioOutput::SdlAudioOutput(std::filesystem::path soundFolder)
 }
 
 SdlAudioOutput::~SdlAudioOutput() {
-    if (!open_) {
-        return;
+    if (open_) {
+        // A chunk must not be freed while a channel still plays it.
+        Mix_HaltChannel(-1);
+        sounds_.clear();
+        Mix_CloseAudio();
     }
-    // A chunk must not be freed while a channel still plays it.
-    Mix_HaltChannel(-1);
-    sounds_.clear();
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (audioStarted_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 }
 
 bool SdlAudioOutput::OpenDevice() {
@@ -54,9 +55,11 @@ bool SdlAudioOutput::OpenDevice() {
         WarnSilent(std::string("SDL audio did not start (") + SDL_GetError() + ")");
         return false;
     }
+    // Stopped only at destruction, even when no device opens: stopping it waits for SDL's
+    // device-watching thread (100 ms with ALSA), which must not hold up the first frame.
+    audioStarted_ = true;
     if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkSamples) != 0) {
         WarnSilent(std::string("no audio device opened (") + Mix_GetError() + ")");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     Mix_AllocateChannels(kMixingChannels);

@@ -51,6 +51,7 @@ class SdlAudioOutput : public engine::AudioOutput {
     std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkFree>, std::less<>> sounds_;
     std::set<std::string, std::less<>> warnedCues_;
     bool open_ = false;
+    bool audioStarted_ = false;
 };
 
 }  // namespace app::desktop
