@@ -30,7 +30,9 @@ DesktopWindow::DesktopWindow(int width, int height) {
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_.get(), &info);
-    vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    engine::Log::Info(
+        std::string("drawing with SDL's ") + info.name + " renderer" +
+        ((info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 ? ", in step with the display" : ""));
     SDL_SetWindowMinimumSize(window_.get(), 120, 160);
     // Making the renderer may hide the window and show it again; those events tell of its
     // making, not of the player minimising it, and must not pause the game.

@@ -31,14 +31,11 @@ class DesktopWindow {
     void ToggleFullscreen();
     /// The display's refresh rate in frames per second (60 when SDL does not know).
     int RefreshRate() const;
-    /// True when presenting waits for the display's vertical blank.
-    bool HasVsync() const { return vsync_; }
 
   private:
     WindowPtr window_;
     RendererPtr renderer_;
     ScreenMapping mapping_;
-    bool vsync_ = false;
 };
 
 }  // namespace app::desktop

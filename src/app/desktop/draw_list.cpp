@@ -22,14 +22,6 @@ void DrawList::AddTriangles(SDL_Texture* texture, const SDL_Vertex* vertices, st
     vertices_.insert(vertices_.end(), vertices, vertices + count);
 }
 
-void DrawList::AddTriangle(SDL_Texture* texture, const SDL_Vertex& a, const SDL_Vertex& b,
-                           const SDL_Vertex& c) {
-    RunFor(texture).count += 3;
-    vertices_.push_back(a);
-    vertices_.push_back(b);
-    vertices_.push_back(c);
-}
-
 void DrawList::Clear() {
     vertices_.clear();
     runs_.clear();

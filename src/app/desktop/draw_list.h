@@ -14,12 +14,8 @@ class DrawList {
   public:
     /// Appends triangles (three vertices each) drawn with `texture`.
     void AddTriangles(SDL_Texture* texture, const SDL_Vertex* vertices, std::size_t count);
-    /// Appends one triangle.
-    void AddTriangle(SDL_Texture* texture, const SDL_Vertex& a, const SDL_Vertex& b,
-                     const SDL_Vertex& c);
     /// Empties the list and keeps its storage.
     void Clear();
-    bool Empty() const { return vertices_.empty(); }
     std::size_t VertexCount() const { return vertices_.size(); }
 
     /// Draws the runs in order with SDL_RenderGeometry. False, with SDL's error logged, when

@@ -28,7 +28,6 @@ class ShakeInput {
     /// The input must outlive this object.
     explicit ShakeInput(engine::Input& input);
 
-    bool HasSensor() const { return sensor_ != nullptr; }
     /// Takes one SDL event. `typing` tells that a
     /// text field has the keyboard, so S is a letter, not a jolt.
     void Handle(const SDL_Event& event, const ScreenMapping& mapping, bool typing);
