@@ -18,40 +18,54 @@ void ForgetTouchReadings() {
     bimbop::Utility::touchPhase = engine::TouchPhase::Began;
 }
 
+/// Posted work may hold on to a world's objects, so it runs while they still exist, and none
+/// is left for the next launch; work that posts more is followed a few rounds.
+void RunPostedWork() {
+    engine::MainThreadQueue& posted = engine::MainThreadQueue::Instance();
+    for (int round = 0; round < kDrainRounds && posted.Pending() > 0; ++round) {
+        posted.Drain();
+    }
+}
+
 }  // namespace
 
 HeadlessLaunch::HeadlessLaunch(const LaunchSettings& settings, Transcript& transcript)
     : settings_(settings),
       transcript_(transcript),
       clock_(settings.start),
-      services_(transcript),
       store_(engine::StoredSettings::Open(settings.dataDir)),
       runtime_(clock_),
       frames_(runtime_.GetWorld(), clock_, settings.framesPerSecond) {
     transcript_.Follow(&runtime_.GetWorld());
     runtime_.GetWorld().SetStore(store_.get());
     engine::Device().deviceUniqueIdentifier = engine::MakeDeviceIdentifier(settings.dataDir);
-    if (settings.manualIdfa) {
-        services_.recording.advertisingId.AnswerLater();
+    if (settings.services == ServicesMode::Real) {
+        services_ = std::make_unique<LaunchServices>(
+            ServiceBackends::Real(settings.dataDir, settings.servicesConfig, clock_,
+                                  runtime_.GetWorld(), settings.adverts),
+            transcript_);
     } else {
-        services_.recording.advertisingId.CannotRequest();
+        services_ = std::make_unique<LaunchServices>(ServiceBackends::Recording(), transcript_);
+        sdk::RecordingAdvertisingIdRequest& advertisingId = services_->Recording()->advertisingId;
+        if (settings.manualIdfa) {
+            advertisingId.AnswerLater();
+        } else {
+            advertisingId.CannotRequest();
+        }
     }
     ForgetTouchReadings();
 }
 
 HeadlessLaunch::~HeadlessLaunch() {
-    // Posted work may hold on to this world's objects, so it runs while they still exist, and
-    // none is left for the next launch; work that posts more is followed a few rounds.
-    engine::MainThreadQueue& posted = engine::MainThreadQueue::Instance();
-    for (int round = 0; round < kDrainRounds && posted.Pending() > 0; ++round) {
-        posted.Drain();
-    }
+    RunPostedWork();
     runtime_.GetWorld().Clear();
+    // Destroying the objects posts work too: an advert removed from the screen fails its show.
+    RunPostedWork();
     transcript_.Follow(nullptr);
 }
 
 bool HeadlessLaunch::Start(std::string& error) {
-    RegisterSceneComponents(services_.Game());
+    RegisterSceneComponents(services_->Game());
     runtime_.GetWorld().LoadScene([this](engine::World& world) {
         scene_ = engine::SceneLoader::Load(world, settings_.scene);
     });

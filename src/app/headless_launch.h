@@ -13,6 +13,8 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/store/stored_settings.h"
 #include "engine/time/clock.h"
+#include "sdk/in_game_advert/advert_settings.h"
+#include "sdk/services_config.h"
 
 namespace app {
 
@@ -24,18 +26,25 @@ struct LaunchSettings {
     /// The calendar instant the launch's clock starts at.
     engine::UtcTime start{};
     /// True: the advertising-identifier request waits for an answer; false: the
-    /// platform cannot make it and it is answered at once.
+    /// platform cannot make it and it is answered at once. Recording clients only.
     bool manualIdfa = false;
+    ServicesMode services = ServicesMode::Recording;
+    /// Where the working clients send; unused by the recording ones.
+    sdk::ServicesConfig servicesConfig;
+    /// How the in-game advert of the working clients behaves; unused by the recording ones.
+    sdk::AdvertSettings adverts;
 };
 
 /// One start of the game without a window, as one process: a fresh clock (real
-/// time from 0), fresh clients, the real store of the data directory, every
+/// time from 0), fresh clients (recording, or working on the data directory), the
+/// real store of the data directory, every
 /// engine system, a recording of the sound cues, and the game's component types
 /// registered for this launch's clients. Main thread only; one at a time.
 class HeadlessLaunch {
   public:
-    /// Opens the store; throws std::runtime_error naming the data directory when
-    /// it cannot. The transcript must outlive the launch.
+    /// Opens the store and, for the working clients, the outbox; throws
+    /// std::runtime_error naming what could not be opened. The transcript must
+    /// outlive the launch.
     HeadlessLaunch(const LaunchSettings& settings, Transcript& transcript);
     /// Runs work still posted to the main thread, then destroys every object
     /// while the transcript still follows this world; the store flushes last.
@@ -52,7 +61,7 @@ class HeadlessLaunch {
     engine::HeadlessLoop& Frames() { return frames_; }
     engine::ManualClock& Clock() { return clock_; }
     engine::StoredSettings& Store() { return *store_; }
-    LaunchServices& Services() { return services_; }
+    LaunchServices& Services() { return *services_; }
     /// Every sound cue the game played in this launch, in order.
     const engine::RecordingAudioOutput& Sound() const { return sound_; }
     /// What the scene load built, with the levels' solutions.
@@ -62,10 +71,11 @@ class HeadlessLaunch {
     LaunchSettings settings_;
     Transcript& transcript_;
     engine::ManualClock clock_;
-    LaunchServices services_;
+    // Made once the world is there (the in-game advert shows in it) and the device
+    // identifier is set; the world's components use the clients and the store, so
+    // both go after it.
+    std::unique_ptr<LaunchServices> services_;
     std::unique_ptr<engine::StoredSettings> store_;
-    // The world's components use the clients and the store, so it comes after
-    // them.
     engine::EngineRuntime runtime_;
     engine::RecordingAudioOutput sound_;
     // Plays the world's cues into sound_, and leaves the world before either goes.

@@ -28,13 +28,14 @@ constexpr std::string_view kPlay =
     "solve\n"
     "wait 3\n";
 
-/// Completion events that reached either event client.
+/// Completion events that reached either recording event client.
 int Completions(LaunchServices& services) {
+    const sdk::RecordingServices& recording = *services.Recording();
     int count = 0;
-    for (const sdk::RecordedCall& call : services.recording.amplitude.Log().CallsOf("logEvent")) {
+    for (const sdk::RecordedCall& call : recording.amplitude.Log().CallsOf("logEvent")) {
         count += std::get<std::string>(call.arguments.at(0)) == kCompletedEvent ? 1 : 0;
     }
-    for (const sdk::RecordedCall& call : services.recording.appsFlyer.Log().CallsOf("sendEvent")) {
+    for (const sdk::RecordedCall& call : recording.appsFlyer.Log().CallsOf("sendEvent")) {
         count += std::get<std::string>(call.arguments.at(0)) == kCompletedEvent ? 1 : 0;
     }
     return count;

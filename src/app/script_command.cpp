@@ -12,6 +12,8 @@
 #include "app/temporary_directory.h"
 #include "app/utc_instant.h"
 #include "engine/platform/resources.h"
+#include "sdk/in_game_advert/advert_settings.h"
+#include "sdk/services_config.h"
 
 namespace app {
 
@@ -24,6 +26,9 @@ struct ScriptOptions {
     int fps = 60;
     std::string now;
     std::string idfa = "auto";
+    std::string services = "recording";
+    std::string ads = "on";
+    bool adsGiven = false;
     std::string out;
 };
 
@@ -54,6 +59,21 @@ void Play(const ScriptOptions& options, const ScriptRunner::Screenshotter& scree
                                                std::chrono::system_clock::now())
                                          : *ParseUtcInstant(options.now);
     settings.manualIdfa = options.idfa == "manual";
+    settings.services = *ServicesModeFromName(options.services);
+    if (settings.services == ServicesMode::Real) {
+        if (settings.manualIdfa) {
+            throw CLI::ValidationError(
+                "--idfa",
+                "manual needs --services recording (the desktop platform of the "
+                "working clients cannot request the advertising identifier)");
+        }
+        settings.servicesConfig = sdk::ServicesConfigFromEnvironment();
+        settings.adverts.mode = *sdk::AdvertModeFromName(options.ads);
+    } else if (options.adsGiven) {
+        throw CLI::ValidationError("--ads",
+                                   "needs --services real (the recording advert follows "
+                                   "the script's ad and ad-result commands)");
+    }
     const std::string script = ReadFile(options.script);
 
     std::ofstream file;
@@ -104,8 +124,22 @@ void AddScriptCommand(CLI::App& cli, int& exitCode, ScriptRunner::Screenshotter 
                      "at once; manual: it waits for the script's idfa command")
         ->capture_default_str()
         ->check(CLI::IsMember({"auto", "manual"}));
+    script
+        ->add_option("--services", options->services,
+                     "recording: stand-ins that send nothing, driven by the script; real: the "
+                     "working clients on the data directory and the in-game advert")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"recording", "real"}));
+    CLI::Option* ads =
+        script
+            ->add_option("--ads", options->ads,
+                         "With --services real: the in-game advert serves adverts (on), is "
+                         "never ready (off) or fails every show (fail)")
+            ->capture_default_str()
+            ->check(CLI::IsMember({"on", "off", "fail"}));
     script->add_option("--out", options->out, "Write the transcript here (default: stdout)");
-    script->callback([options, screenshotter, &exitCode] {
+    script->callback([options, ads, screenshotter, &exitCode] {
+        options->adsGiven = ads->count() > 0;
         try {
             Play(*options, screenshotter, exitCode);
         } catch (const CLI::Error&) {

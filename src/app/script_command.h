@@ -7,7 +7,8 @@
 namespace app {
 
 /// Adds `script FILE [--data-dir DIR] [--scene FILE] [--fps N] [--now UTC-INSTANT]
-/// [--idfa auto|manual] [--out FILE]` to the command line: headless play of a script.
+/// [--idfa auto|manual] [--services recording|real] [--ads on|off|fail] [--out FILE]` to the
+/// command line: headless play of a script.
 /// `screenshotter`, when set, writes the images of the script's `screenshot` command.
 void AddScriptCommand(CLI::App& cli, int& exitCode,
                       ScriptRunner::Screenshotter screenshotter = nullptr);

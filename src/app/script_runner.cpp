@@ -19,6 +19,11 @@ constexpr int kDragFrames = 10;
 constexpr float kShakeJolt = 4.0f;
 constexpr float kShakeJolts[] = {kShakeJolt, -kShakeJolt, kShakeJolt};
 
+/// What plays the advert with the working clients, for the commands that set the stand-in's.
+constexpr std::string_view kInGameAdvert =
+    "the in-game advert follows --ads; close it with its controls Close, CloseVideo and "
+    "KeepWatching";
+
 std::string CommandName(const ScriptLine& line) {
     return line.text.substr(0, line.text.find_first_of(" \t"));
 }
@@ -66,9 +71,10 @@ std::string ScriptRunner::StartLaunch() {
 
 void ScriptRunner::ApplyDeviceSettings() {
     launch_->Input().GetInput().SetAcceleration(acceleration_);
-    sdk::RecordingAdvertising& advertising = launch_->Services().recordingAdvertising;
-    advertising.SetReady(bimbop::GameManager::HINT_PLACEMENT, adReady_);
-    advertising.SetNextResult(adResult_);
+    if (sdk::RecordingAdvertising* advertising = launch_->Services().RecordingAdvertising()) {
+        advertising->SetReady(bimbop::GameManager::HINT_PLACEMENT, adReady_);
+        advertising->SetNextResult(adResult_);
+    }
 }
 
 bool ScriptRunner::Run(const std::vector<ScriptLine>& lines) {
@@ -99,14 +105,14 @@ std::string ScriptRunner::Refusal(const Command& command) const {
         return "the game has quit; only restart, dump and prefs work now";
     }
     const bool runsFrames = std::holds_alternative<ClickCommand>(command) ||
-                         std::holds_alternative<PressCommand>(command) ||
-                         std::holds_alternative<ReleaseCommand>(command) ||
-                         std::holds_alternative<HoldCommand>(command) ||
-                         std::holds_alternative<TapCommand>(command) ||
-                         std::holds_alternative<DragCommand>(command) ||
-                         std::holds_alternative<TypeCommand>(command) ||
-                         std::holds_alternative<ShakeCommand>(command) ||
-                         std::holds_alternative<FramesCommand>(command);
+                            std::holds_alternative<PressCommand>(command) ||
+                            std::holds_alternative<ReleaseCommand>(command) ||
+                            std::holds_alternative<HoldCommand>(command) ||
+                            std::holds_alternative<TapCommand>(command) ||
+                            std::holds_alternative<DragCommand>(command) ||
+                            std::holds_alternative<TypeCommand>(command) ||
+                            std::holds_alternative<ShakeCommand>(command) ||
+                            std::holds_alternative<FramesCommand>(command);
     if (paused_ && runsFrames) {
         return "the game is paused (in the background, no frames run); resume first";
     }
@@ -347,11 +353,23 @@ std::string ScriptRunner::Do(const RestartCommand&) {
 
 // ---- Outside services ----
 
+std::string ScriptRunner::RecordingOnly(std::string_view withWorkingClients) const {
+    if (launch_->Services().Mode() == ServicesMode::Recording) {
+        return "";
+    }
+    return "needs --services recording (" + std::string(withWorkingClients) + ")";
+}
+
 std::string ScriptRunner::Do(const IdfaCommand& command) {
+    if (std::string refused =
+            RecordingOnly("the desktop platform cannot request the advertising identifier");
+        !refused.empty()) {
+        return refused;
+    }
     if (!settings_.manualIdfa) {
         return "the advertising-identifier request is answered at once; run with --idfa manual";
     }
-    sdk::RecordingAdvertisingIdRequest& request = launch_->Services().recording.advertisingId;
+    sdk::RecordingAdvertisingIdRequest& request = launch_->Services().Recording()->advertisingId;
     if (!request.IsWaiting()) {
         return "no advertising-identifier request is waiting";
     }
@@ -359,27 +377,48 @@ std::string ScriptRunner::Do(const IdfaCommand& command) {
     return "";
 }
 
-std::string ScriptRunner::Do(const ConversionCommand& command) {
-    if (!launch_->Services().appsFlyer.DeliverConversionDataSuccess(command.conversionData)) {
+std::string ScriptRunner::DeliverConversion(bool success, const std::string& text) {
+    if (std::string refused = RecordingOnly(
+            "the working attribution client answers from its source, BIMBOP_ATTRIBUTION");
+        !refused.empty()) {
+        return refused;
+    }
+    TranscriptAppsFlyer& appsFlyer = launch_->Services().AppsFlyer();
+    if (!appsFlyer.HasListener()) {
         return "the attribution client has no listener (the analytics module has not started it)";
     }
+    // The line goes first: the listener's work (logs, events) follows from it.
+    appsFlyer.WriteAnswer(success, text);
+    sdk::RecordingAppsFlyer& recording = launch_->Services().Recording()->appsFlyer;
+    if (success) {
+        recording.DeliverConversionDataSuccess(text);
+    } else {
+        recording.DeliverConversionDataFail(text);
+    }
     return "";
+}
+
+std::string ScriptRunner::Do(const ConversionCommand& command) {
+    return DeliverConversion(true, command.conversionData);
 }
 
 std::string ScriptRunner::Do(const ConversionFailCommand& command) {
-    if (!launch_->Services().appsFlyer.DeliverConversionDataFail(command.error)) {
-        return "the attribution client has no listener (the analytics module has not started it)";
-    }
-    return "";
+    return DeliverConversion(false, command.error);
 }
 
 std::string ScriptRunner::Do(const AdReadyCommand& command) {
+    if (std::string refused = RecordingOnly(kInGameAdvert); !refused.empty()) {
+        return refused;
+    }
     adReady_ = command.ready;
     ApplyDeviceSettings();
     return "";
 }
 
 std::string ScriptRunner::Do(const AdResultCommand& command) {
+    if (std::string refused = RecordingOnly(kInGameAdvert); !refused.empty()) {
+        return refused;
+    }
     adResult_ = command.result;
     ApplyDeviceSettings();
     return "";

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/headless_launch.h"
@@ -17,6 +18,8 @@ namespace app {
 /// Plays a script headless: launches the game, runs each command against it and writes what
 /// the commands observe to the transcript (see docs/scripting.md). The device's accelerometer
 /// and the advertising stand-in's behaviour outlast restarts; everything else is per launch.
+/// The commands that drive the recording clients (idfa, conversion, ad) fail with the working
+/// ones.
 /// Main thread only.
 class ScriptRunner {
   public:
@@ -51,6 +54,12 @@ class ScriptRunner {
     /// Why the command may not run in the game's present state, or "".
     std::string Refusal(const Command& command) const;
     void ApplyDeviceSettings();
+    /// Empty with the recording clients; otherwise why the command needs them, with what
+    /// the working clients do instead.
+    std::string RecordingOnly(std::string_view withWorkingClients) const;
+    /// Hands conversion data (success) or its failure to the recording attribution client's
+    /// listener; returns an error, or "".
+    std::string DeliverConversion(bool success, const std::string& text);
 
     std::string Do(const FramesCommand& command);
     std::string Do(const WaitCommand& command);

@@ -23,45 +23,45 @@ Json OptionalText(const std::optional<std::string>& text) {
 // ---- Product analytics ----
 
 sdk::AmplitudeClient& TranscriptAmplitude::getInstance() {
-    recording_.getInstance();
+    library_.getInstance();
     transcript_.Call("amplitude", "getInstance", NoArguments());
     return *this;
 }
 
 void TranscriptAmplitude::setLogging(bool enabled) {
-    recording_.setLogging(enabled);
+    client_.setLogging(enabled);
     transcript_.Call("amplitude", "logging", {{"enabled", enabled}});
 }
 
 void TranscriptAmplitude::init(const std::string& apiKey) {
-    recording_.init(apiKey);
+    client_.init(apiKey);
     transcript_.Call("amplitude", "init", {{"apiKey", RedactedKey(apiKey)}});
 }
 
 void TranscriptAmplitude::setUserId(const std::string& userId) {
-    recording_.setUserId(userId);
+    client_.setUserId(userId);
     transcript_.Call("amplitude", "setUserId", {{"userId", userId}});
 }
 
 void TranscriptAmplitude::setTrackingOptions(const sdk::FlagProperties& options) {
-    recording_.setTrackingOptions(options);
+    client_.setTrackingOptions(options);
     transcript_.Call("amplitude", "setTrackingOptions", {{"options", PropertiesJson(options)}});
 }
 
 void TranscriptAmplitude::clearUserProperties() {
-    recording_.clearUserProperties();
+    client_.clearUserProperties();
     transcript_.Call("amplitude", "clearUserProperties", NoArguments());
 }
 
 void TranscriptAmplitude::setUserProperties(const sdk::Properties& properties) {
-    recording_.setUserProperties(properties);
+    client_.setUserProperties(properties);
     transcript_.Call("amplitude", "setUserProperties",
                      {{"properties", PropertiesJson(properties)}});
 }
 
 void TranscriptAmplitude::logEvent(const std::string& eventName,
                                    const sdk::Properties* eventProperties) {
-    recording_.logEvent(eventName, eventProperties);
+    client_.logEvent(eventName, eventProperties);
     transcript_.Call("amplitude", "logEvent",
                      {{"event", eventName},
                       {"properties", eventProperties != nullptr ? PropertiesJson(*eventProperties)
@@ -69,13 +69,13 @@ void TranscriptAmplitude::logEvent(const std::string& eventName,
 }
 
 void TranscriptAmplitude::uploadEvents() {
-    recording_.uploadEvents();
+    client_.uploadEvents();
     transcript_.Call("amplitude", "uploadEvents", NoArguments());
 }
 
 void TranscriptAmplitude::logRevenue(const std::string& productId, std::int32_t quantity,
                                      double price) {
-    recording_.logRevenue(productId, quantity, price);
+    client_.logRevenue(productId, quantity, price);
     transcript_.Call("amplitude", "logRevenue",
                      {{"productId", productId}, {"quantity", quantity}, {"price", price}});
 }
@@ -83,7 +83,7 @@ void TranscriptAmplitude::logRevenue(const std::string& productId, std::int32_t 
 // ---- Attribution ----
 
 void TranscriptAppsFlyer::setIsDebug(bool enabled) {
-    recording_.setIsDebug(enabled);
+    client_.setIsDebug(enabled);
     transcript_.Call("appsflyer", "setIsDebug", {{"enabled", enabled}});
 }
 
@@ -91,26 +91,26 @@ void TranscriptAppsFlyer::initSDK(const std::string& devKey, const std::string& 
                                   engine::Handle<engine::SceneObject> callbackObject) {
     const Json objectName = callbackObject ? Json(callbackObject->Name()) : Json(nullptr);
     callbackObject_ = callbackObject;
-    recording_.initSDK(devKey, appId, std::move(callbackObject));
+    client_.initSDK(devKey, appId, std::move(callbackObject));
     transcript_.Call(
         "appsflyer", "initSDK",
         {{"devKey", RedactedKey(devKey)}, {"appId", appId}, {"callbackObject", objectName}});
 }
 
 void TranscriptAppsFlyer::startSDK() {
-    recording_.startSDK();
+    client_.startSDK();
     transcript_.Call("appsflyer", "startSDK", NoArguments());
 }
 
 std::string TranscriptAppsFlyer::getAppsFlyerId() {
-    std::string id = recording_.getAppsFlyerId();
+    std::string id = client_.getAppsFlyerId();
     transcript_.Call("appsflyer", "getAppsFlyerId", NoArguments(), id);
     return id;
 }
 
 void TranscriptAppsFlyer::sendEvent(const std::string& eventName,
                                     const sdk::TextProperties& eventValues) {
-    recording_.sendEvent(eventName, eventValues);
+    client_.sendEvent(eventName, eventValues);
     transcript_.Call("appsflyer", "sendEvent",
                      {{"event", eventName}, {"values", PropertiesJson(eventValues)}});
 }
@@ -121,37 +121,28 @@ bool TranscriptAppsFlyer::HasListener() const {
            object->GetComponent<sdk::ConversionDataListener>() != nullptr;
 }
 
-bool TranscriptAppsFlyer::DeliverConversionDataSuccess(const std::string& conversionData) {
-    if (!HasListener()) {
-        return false;
+void TranscriptAppsFlyer::WriteAnswer(bool success, const std::string& text) {
+    if (success) {
+        transcript_.Call("appsflyer", "onConversionDataSuccess", {{"conversionData", text}});
+    } else {
+        transcript_.Call("appsflyer", "onConversionDataFail", {{"error", text}});
     }
-    // The line goes first: the listener's work (logs, events) follows from it.
-    transcript_.Call("appsflyer", "onConversionDataSuccess", {{"conversionData", conversionData}});
-    return recording_.DeliverConversionDataSuccess(conversionData);
-}
-
-bool TranscriptAppsFlyer::DeliverConversionDataFail(const std::string& error) {
-    if (!HasListener()) {
-        return false;
-    }
-    transcript_.Call("appsflyer", "onConversionDataFail", {{"error", error}});
-    return recording_.DeliverConversionDataFail(error);
 }
 
 // ---- Social SDK ----
 
 void TranscriptFacebook::setAutoLogAppEventsEnabled(bool enabled) {
-    recording_.setAutoLogAppEventsEnabled(enabled);
+    client_.setAutoLogAppEventsEnabled(enabled);
     transcript_.Call("facebook", "AutoLogAppEventsEnabled", {{"enabled", enabled}});
 }
 
 void TranscriptFacebook::setAdvertiserIDCollectionEnabled(bool enabled) {
-    recording_.setAdvertiserIDCollectionEnabled(enabled);
+    client_.setAdvertiserIDCollectionEnabled(enabled);
     transcript_.Call("facebook", "AdvertiserIDCollectionEnabled", {{"enabled", enabled}});
 }
 
 void TranscriptFacebook::Init(const sdk::FacebookInitOptions& options) {
-    recording_.Init(options);
+    client_.Init(options);
     const Json clientToken =
         options.clientToken ? Json(RedactedKey(*options.clientToken)) : Json(nullptr);
     transcript_.Call("facebook", "FB.Init",
@@ -171,12 +162,12 @@ void TranscriptFacebook::Init(const sdk::FacebookInitOptions& options) {
 // ---- Advertising ----
 
 void TranscriptAdvertising::Initialize(std::string_view gameId) {
-    recording_.Initialize(gameId);
+    client_.Initialize(gameId);
     transcript_.Call("ads", "initialize", {{"gameId", gameId}});
 }
 
 bool TranscriptAdvertising::IsReady(std::string_view placementId) const {
-    const bool ready = recording_.IsReady(placementId);
+    const bool ready = client_.IsReady(placementId);
     transcript_.Call("ads", "isReady", {{"placement", placementId}}, ready);
     return ready;
 }
@@ -192,7 +183,7 @@ void TranscriptAdvertising::Show(std::string_view placementId, sdk::ShowOptions 
         };
     }
     transcript_.Call("ads", "show", {{"placement", placementId}});
-    recording_.Show(placementId, std::move(options));
+    client_.Show(placementId, std::move(options));
 }
 
 // ---- Advertising identifier ----
@@ -208,7 +199,7 @@ bool TranscriptAdvertisingIdRequest::RequestAdvertisingIdentifier(Callback callb
         callback(advertisingId, trackingEnabled, error);
     };
     // False: the platform cannot make the request, and the callback never runs.
-    const bool requested = recording_.RequestAdvertisingIdentifier(std::move(answer));
+    const bool requested = client_.RequestAdvertisingIdentifier(std::move(answer));
     transcript_.Call("idfa", "requestAdvertisingIdentifier", NoArguments(), requested);
     return requested;
 }

@@ -1,24 +1,33 @@
 #pragma once
 
+#include <concepts>
 #include <string>
 #include <string_view>
 
 #include "app/transcript.h"
-#include "sdk/recording_advertising.h"
-#include "sdk/recording_services.h"
+#include "sdk/advertising.h"
+#include "sdk/services.h"
 
 namespace app {
 
-// Each client below forwards every call to a recording client and writes it to the transcript
+// Each client below forwards every call to another client (a recording stand-in or a working
+// client) and writes it to the transcript
 // under the operation's name, with its arguments as named JSON values; keys are redacted.
 // The callbacks that the clients make into the game are written too, just before they run.
 
 /// The product-analytics client; transcript kind "amplitude".
 class TranscriptAmplitude : public sdk::AmplitudeLibrary, public sdk::AmplitudeClient {
   public:
-    /// Both must outlive this client.
-    TranscriptAmplitude(sdk::RecordingAmplitude& recording, Transcript& transcript)
-        : recording_(recording), transcript_(transcript) {}
+    /// `library` gives the instance and `client` takes the calls; all must outlive this client.
+    TranscriptAmplitude(sdk::AmplitudeLibrary& library, sdk::AmplitudeClient& client,
+                        Transcript& transcript)
+        : library_(library), client_(client), transcript_(transcript) {}
+    /// For a client that is its own library; both must outlive this client.
+    template <typename LibraryClient>
+    requires std::derived_from<LibraryClient, sdk::AmplitudeLibrary> &&
+        std::derived_from<LibraryClient, sdk::AmplitudeClient>
+        TranscriptAmplitude(LibraryClient& client, Transcript& transcript)
+        : TranscriptAmplitude(client, client, transcript) {}
 
     sdk::AmplitudeClient& getInstance() override;
     void setLogging(bool enabled) override;
@@ -32,7 +41,8 @@ class TranscriptAmplitude : public sdk::AmplitudeLibrary, public sdk::AmplitudeC
     void logRevenue(const std::string& productId, std::int32_t quantity, double price) override;
 
   private:
-    sdk::RecordingAmplitude& recording_;
+    sdk::AmplitudeLibrary& library_;
+    sdk::AmplitudeClient& client_;
     Transcript& transcript_;
 };
 
@@ -40,8 +50,8 @@ class TranscriptAmplitude : public sdk::AmplitudeLibrary, public sdk::AmplitudeC
 class TranscriptAppsFlyer : public sdk::AppsFlyerClient {
   public:
     /// Both must outlive this client.
-    TranscriptAppsFlyer(sdk::RecordingAppsFlyer& recording, Transcript& transcript)
-        : recording_(recording), transcript_(transcript) {}
+    TranscriptAppsFlyer(sdk::AppsFlyerClient& client, Transcript& transcript)
+        : client_(client), transcript_(transcript) {}
 
     void setIsDebug(bool enabled) override;
     void initSDK(const std::string& devKey, const std::string& appId,
@@ -50,15 +60,14 @@ class TranscriptAppsFlyer : public sdk::AppsFlyerClient {
     std::string getAppsFlyerId() override;
     void sendEvent(const std::string& eventName, const sdk::TextProperties& eventValues) override;
 
-    /// The client reports conversion data (success) or its failure to the registered listener.
-    /// False, with nothing written, when no listener is registered or it is gone.
-    bool DeliverConversionDataSuccess(const std::string& conversionData);
-    bool DeliverConversionDataFail(const std::string& error);
+    /// Whether the object registered with initSDK is there with its conversion-data listener.
+    bool HasListener() const;
+    /// Writes the answer the client is about to hand the listener: conversion data (success)
+    /// or its failure. Call just before the listener hears it.
+    void WriteAnswer(bool success, const std::string& text);
 
   private:
-    bool HasListener() const;
-
-    sdk::RecordingAppsFlyer& recording_;
+    sdk::AppsFlyerClient& client_;
     Transcript& transcript_;
     engine::Handle<engine::SceneObject> callbackObject_;
 };
@@ -67,15 +76,15 @@ class TranscriptAppsFlyer : public sdk::AppsFlyerClient {
 class TranscriptFacebook : public sdk::FacebookSdk {
   public:
     /// Both must outlive this client.
-    TranscriptFacebook(sdk::RecordingFacebook& recording, Transcript& transcript)
-        : recording_(recording), transcript_(transcript) {}
+    TranscriptFacebook(sdk::FacebookSdk& client, Transcript& transcript)
+        : client_(client), transcript_(transcript) {}
 
     void setAutoLogAppEventsEnabled(bool enabled) override;
     void setAdvertiserIDCollectionEnabled(bool enabled) override;
     void Init(const sdk::FacebookInitOptions& options) override;
 
   private:
-    sdk::RecordingFacebook& recording_;
+    sdk::FacebookSdk& client_;
     Transcript& transcript_;
 };
 
@@ -83,15 +92,15 @@ class TranscriptFacebook : public sdk::FacebookSdk {
 class TranscriptAdvertising : public sdk::AdvertisingSdk {
   public:
     /// Both must outlive this client and every advert it shows.
-    TranscriptAdvertising(sdk::RecordingAdvertising& recording, Transcript& transcript)
-        : recording_(recording), transcript_(transcript) {}
+    TranscriptAdvertising(sdk::AdvertisingSdk& client, Transcript& transcript)
+        : client_(client), transcript_(transcript) {}
 
     void Initialize(std::string_view gameId) override;
     bool IsReady(std::string_view placementId) const override;
     void Show(std::string_view placementId, sdk::ShowOptions options) override;
 
   private:
-    sdk::RecordingAdvertising& recording_;
+    sdk::AdvertisingSdk& client_;
     Transcript& transcript_;
 };
 
@@ -99,14 +108,13 @@ class TranscriptAdvertising : public sdk::AdvertisingSdk {
 class TranscriptAdvertisingIdRequest : public sdk::AdvertisingIdRequest {
   public:
     /// Both must outlive this client and the request's answer.
-    TranscriptAdvertisingIdRequest(sdk::RecordingAdvertisingIdRequest& recording,
-                                   Transcript& transcript)
-        : recording_(recording), transcript_(transcript) {}
+    TranscriptAdvertisingIdRequest(sdk::AdvertisingIdRequest& client, Transcript& transcript)
+        : client_(client), transcript_(transcript) {}
 
     bool RequestAdvertisingIdentifier(Callback callback) override;
 
   private:
-    sdk::RecordingAdvertisingIdRequest& recording_;
+    sdk::AdvertisingIdRequest& client_;
     Transcript& transcript_;
 };
 

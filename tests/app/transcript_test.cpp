@@ -8,6 +8,8 @@
 #include "app/transcript_clients.h"
 #include "engine/core/world.h"
 #include "engine/time/clock.h"
+#include "sdk/recording_amplitude.h"
+#include "sdk/recording_appsflyer.h"
 
 namespace app {
 namespace {

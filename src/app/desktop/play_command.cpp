@@ -38,6 +38,7 @@ struct PlayArguments {
     std::string window = "540x960";
     std::string scene = MainScene();
     bool frameStats = false;
+    std::string ads = "on";
 };
 
 struct ShotArguments {
@@ -65,6 +66,11 @@ void AddPlayOptions(CLI::App& cli, int& exitCode) {
         ->check(CLI::ExistingFile);
     cli.add_flag("--frame-stats", arguments->frameStats,
                  "Play: log the time to the first frame and the CPU per frame at exit");
+    cli.add_option("--ads", arguments->ads,
+                   "Play: the in-game advert serves adverts (on), is never ready (off) or fails "
+                   "every show (fail)")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"on", "off", "fail"}));
     cli.callback([&cli, arguments, &exitCode] {
         if (!cli.get_subcommands().empty()) {
             return;
@@ -75,6 +81,7 @@ void AddPlayOptions(CLI::App& cli, int& exitCode) {
         options.windowWidth = window.width;
         options.windowHeight = window.height;
         options.frameStats = arguments->frameStats;
+        options.adverts.mode = *sdk::AdvertModeFromName(arguments->ads);
         std::optional<TemporaryDirectory> scratch;
         try {
             if (arguments->fresh) {

@@ -76,7 +76,7 @@ class Session {
           storage_(opening_.get()),
           log_(options.dataDir / kLogFileName),
           runtime_(clock),
-          advertising_(runtime_.GetWorld()) {
+          advertising_(runtime_.GetWorld(), options.adverts) {
         runtime_.GetWorld().SetStore(storage_.store.get());
     }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/desktop/frame_stats.h"
+#include "sdk/in_game_advert/advert_settings.h"
 
 namespace app::desktop {
 
@@ -15,6 +16,8 @@ struct PlayOptions {
     int windowHeight = 960;
     /// Print the frame statistics to the log when the window closes.
     bool frameStats = false;
+    /// How the in-game rewarded advert behaves.
+    sdk::AdvertSettings adverts;
 };
 
 /// Plays the game in a window until the player closes it (or presses Ctrl+C in the
