@@ -49,16 +49,16 @@ TEST(SdlAudio, TheBuiltCuesAreShortAndAudible) {
     for (const std::string& cue : kGameCues) {
         SCOPED_TRACE(cue);
         const std::string file = (BuiltSoundFolder() / (cue + ".wav")).string();
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec wave{};
         std::uint8_t* buffer = nullptr;
         std::uint32_t bytes = 0;
-        ASSERT_NE(SDL_LoadWAV(file.c_str(), &spec, &buffer, &bytes), nullptr) << SDL_GetError();
+        ASSERT_NE(SDL_LoadWAV(file.c_str(), &wave, &buffer, &bytes), nullptr) << SDL_GetError();
         const std::vector<std::int16_t> samples(reinterpret_cast<std::int16_t*>(buffer),
                                                 reinterpret_cast<std::int16_t*>(buffer + bytes));
         SDL_FreeWAV(buffer);
-        EXPECT_EQ(spec.format, AUDIO_S16LSB);
-        EXPECT_EQ(spec.channels, 1);
-        const double seconds = static_cast<double>(samples.size()) / spec.freq;
+        EXPECT_EQ(wave.format, AUDIO_S16LSB);
+        EXPECT_EQ(wave.channels, 1);
+        const double seconds = static_cast<double>(samples.size()) / wave.freq;
         EXPECT_GE(seconds, 0.02);
         EXPECT_LE(seconds, 1.0);
         int peak = 0;

@@ -21,7 +21,7 @@ float Area(const std::vector<Vector2>& loop) {
 
 struct OutlineCase {
     const char* name;
-    ShapeSpec spec;
+    ShapeSpec form;
     float area;
     // Every vertex must lie in this box (the part of the shape that the fill keeps).
     Vector2 low;
@@ -34,7 +34,7 @@ class VisibleOutlineTest : public testing::TestWithParam<OutlineCase> {};
 // horizontal from the left, vertical from the bottom, radial clockwise from the top.
 TEST_P(VisibleOutlineTest, CoversTheKeptPartOfTheShape) {
     const OutlineCase& c = GetParam();
-    const std::vector<Vector2> outline = VisibleOutline(c.spec, 1.0f);
+    const std::vector<Vector2> outline = VisibleOutline(c.form, 1.0f);
     ASSERT_GE(outline.size(), 3u);
     EXPECT_NEAR(Area(outline), c.area, c.area * 0.005f);
     for (const Vector2 p : outline) {

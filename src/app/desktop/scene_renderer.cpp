@@ -119,10 +119,10 @@ void SceneRenderer::DrawImage(const engine::Image& image, const Affine2& toPixel
         return;
     }
     SDL_Texture* texture = image.Sprite().empty() ? nullptr : sprites_.Find(image.Sprite());
-    ShapeSpec spec{texture ? engine::ImageShape::Rectangle : image.Shape(), image.Size(),
+    ShapeSpec form{texture ? engine::ImageShape::Rectangle : image.Shape(), image.Size(),
                    image.CornerRadius(), image.GetFillMethod(), image.FillAmount()};
     const Vector2 scales = toPixels.AxisScales();
-    const std::vector<Vector2> outline = VisibleOutline(spec, std::max(scales.x, scales.y));
+    const std::vector<Vector2> outline = VisibleOutline(form, std::max(scales.x, scales.y));
     if (outline.size() < 3) {
         return;
     }
@@ -136,7 +136,7 @@ void SceneRenderer::DrawImage(const engine::Image& image, const Affine2& toPixel
     for (std::size_t i = 1; i + 1 < outline.size(); ++i) {
         for (const std::size_t corner : {std::size_t{0}, i, i + 1}) {
             const Vector2 local = outline[corner];
-            const Vector2 uv{local.x / spec.size.x + 0.5f, 0.5f - local.y / spec.size.y};
+            const Vector2 uv{local.x / form.size.x + 0.5f, 0.5f - local.y / form.size.y};
             scratch_.push_back(Vertex(pixels[corner], color, uv));
         }
     }

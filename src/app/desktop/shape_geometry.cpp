@@ -35,10 +35,10 @@ void AppendArc(std::vector<Vector2>& loop, Vector2 centre, Vector2 radii, float 
     }
 }
 
-std::vector<Vector2> BaseOutline(const ShapeSpec& spec, float pixelsPerUnit) {
-    const Vector2 half = spec.size * 0.5f;
+std::vector<Vector2> BaseOutline(const ShapeSpec& form, float pixelsPerUnit) {
+    const Vector2 half = form.size * 0.5f;
     std::vector<Vector2> loop;
-    switch (spec.shape) {
+    switch (form.shape) {
         case engine::ImageShape::Circle: {
             const float radiusPixels = std::max(half.x, half.y) * pixelsPerUnit;
             const int segments = SegmentsForTurn(radiusPixels);
@@ -47,7 +47,7 @@ std::vector<Vector2> BaseOutline(const ShapeSpec& spec, float pixelsPerUnit) {
             break;
         }
         case engine::ImageShape::RoundedRectangle: {
-            const float radius = std::clamp(spec.cornerRadius, 0.0f, std::min(half.x, half.y));
+            const float radius = std::clamp(form.cornerRadius, 0.0f, std::min(half.x, half.y));
             if (radius > 0) {
                 const int segments = std::max(2, SegmentsForTurn(radius * pixelsPerUnit) / 4);
                 const float quarter = kTwoPi / 4;
@@ -140,28 +140,28 @@ std::vector<Vector2> RadialCut(const std::vector<Vector2>& loop, float amount) {
 
 }  // namespace
 
-std::vector<Vector2> VisibleOutline(const ShapeSpec& spec, float pixelsPerUnit) {
-    if (spec.size.x <= 0 || spec.size.y <= 0 || spec.fillAmount <= 0) {
+std::vector<Vector2> VisibleOutline(const ShapeSpec& form, float pixelsPerUnit) {
+    if (form.size.x <= 0 || form.size.y <= 0 || form.fillAmount <= 0) {
         return {};
     }
-    std::vector<Vector2> loop = BaseOutline(spec, pixelsPerUnit);
-    if (spec.fillAmount >= 1) {
+    std::vector<Vector2> loop = BaseOutline(form, pixelsPerUnit);
+    if (form.fillAmount >= 1) {
         return loop;
     }
-    const Vector2 half = spec.size * 0.5f;
-    switch (spec.fillMethod) {
+    const Vector2 half = form.size * 0.5f;
+    switch (form.fillMethod) {
         case engine::FillMethod::None:
             return loop;
         case engine::FillMethod::Horizontal: {
-            const float edge = -half.x + spec.size.x * spec.fillAmount;
+            const float edge = -half.x + form.size.x * form.fillAmount;
             return ClipConvex(loop, [edge](Vector2 p) { return edge - p.x; });
         }
         case engine::FillMethod::Vertical: {
-            const float edge = -half.y + spec.size.y * spec.fillAmount;
+            const float edge = -half.y + form.size.y * form.fillAmount;
             return ClipConvex(loop, [edge](Vector2 p) { return edge - p.y; });
         }
         case engine::FillMethod::Radial:
-            return RadialCut(loop, spec.fillAmount);
+            return RadialCut(loop, form.fillAmount);
     }
     return loop;
 }

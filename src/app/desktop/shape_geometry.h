@@ -23,7 +23,7 @@ struct ShapeSpec {
 /// from its first vertex covers exactly (a radial cut starts at the centre). Curves get
 /// enough vertices that no chord strays more than a tenth of a pixel at `pixelsPerUnit`.
 /// Empty when nothing is visible.
-std::vector<engine::Vector2> VisibleOutline(const ShapeSpec& spec, float pixelsPerUnit);
+std::vector<engine::Vector2> VisibleOutline(const ShapeSpec& form, float pixelsPerUnit);
 
 /// The loop pushed outwards by `width` at every vertex (mitred, capped at twice the width):
 /// the outer rim of a soft edge. Same vertex count and order as `loop`.
