@@ -99,32 +99,15 @@ void World::Frame() {
     StepSystems(FramePhase::Physics);
 
     RunStarts();
+    // Objects made from here on wait for the next frame's updates.
     const std::size_t objectCount = objects_.size();
-    for (std::size_t i = 0; i < objectCount; ++i) {
-        SceneObject& object = *objects_[i];
-        const std::size_t componentCount = object.components_.size();
-        for (std::size_t c = 0; c < componentCount && object.activeInHierarchy_; ++c) {
-            Component& component = *object.components_[c];
-            if (component.started_ && component.enabled_ && !component.destroyPending_) {
-                component.Update();
-            }
-        }
-    }
+    RunPerFrame(objectCount, &Component::Update);
 
     routines_.ResumeDue();
     RunDelayedCalls();
     StepSystems(FramePhase::Tweens);
 
-    for (std::size_t i = 0; i < objectCount; ++i) {
-        SceneObject& object = *objects_[i];
-        const std::size_t componentCount = object.components_.size();
-        for (std::size_t c = 0; c < componentCount && object.activeInHierarchy_; ++c) {
-            Component& component = *object.components_[c];
-            if (component.started_ && component.enabled_ && !component.destroyPending_) {
-                component.LateUpdate();
-            }
-        }
-    }
+    RunPerFrame(objectCount, &Component::LateUpdate);
 
     SweepDestroyed();
     inFrame_ = false;
@@ -132,6 +115,19 @@ void World::Frame() {
         LoadScene(std::exchange(pendingLoad_, nullptr));
     }
     StepSystems(FramePhase::Render);
+}
+
+void World::RunPerFrame(std::size_t objectCount, void (Component::*hook)()) {
+    for (std::size_t i = 0; i < objectCount; ++i) {
+        SceneObject& object = *objects_[i];
+        const std::size_t componentCount = object.components_.size();
+        for (std::size_t c = 0; c < componentCount && object.activeInHierarchy_; ++c) {
+            Component& component = *object.components_[c];
+            if (component.started_ && component.enabled_ && !component.destroyPending_) {
+                (component.*hook)();
+            }
+        }
+    }
 }
 
 void World::RunStarts() {

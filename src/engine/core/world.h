@@ -140,6 +140,9 @@ class World {
     void ForEachComponent(const std::function<void(Component&)>& visit);
     void RunDelayedCalls();
     void RunStarts();
+    /// Calls Update or LateUpdate on the started, enabled components of the first
+    /// `objectCount` objects that are active in the hierarchy.
+    void RunPerFrame(std::size_t objectCount, void (Component::*hook)());
     void StepSystems(FramePhase phase);
     bool Schedule(Component& target, std::string_view name, double delay);
     void Cancel(const Component& target, std::string_view name);
