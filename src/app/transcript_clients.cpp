@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/client_values.h"
+#include "sdk/facebook_init_description.h"
 
 namespace app {
 
@@ -12,10 +13,6 @@ using Json = nlohmann::ordered_json;
 
 Json NoArguments() {
     return Json::object();
-}
-
-Json OptionalText(const std::optional<std::string>& text) {
-    return text ? Json(*text) : Json(nullptr);
 }
 
 }  // namespace
@@ -145,18 +142,7 @@ void TranscriptFacebook::Init(const sdk::FacebookInitOptions& options) {
     client_.Init(options);
     const Json clientToken =
         options.clientToken ? Json(RedactedKey(*options.clientToken)) : Json(nullptr);
-    transcript_.Call("facebook", "FB.Init",
-                     {{"appId", options.appId},
-                      {"clientToken", clientToken},
-                      {"cookie", options.cookie},
-                      {"logging", options.logging},
-                      {"status", options.status},
-                      {"xfbml", options.xfbml},
-                      {"frictionlessRequests", options.frictionlessRequests},
-                      {"authResponse", OptionalText(options.authResponse)},
-                      {"javascriptSdkLocale", options.javascriptSdkLocale},
-                      {"onHideApplication", static_cast<bool>(options.onHideApplication)},
-                      {"onInitComplete", static_cast<bool>(options.onInitComplete)}});
+    transcript_.Call("facebook", "FB.Init", sdk::DescribeInitOptions(options, clientToken));
 }
 
 // ---- Advertising ----

@@ -2,6 +2,7 @@
 
 #include "engine/core/main_thread.h"
 #include "engine/log/log.h"
+#include "sdk/facebook_init_description.h"
 
 namespace sdk {
 
@@ -9,10 +10,6 @@ namespace {
 
 const char* TrueFalse(bool value) {
     return value ? "True" : "False";
-}
-
-nlohmann::ordered_json OptionalText(const std::optional<std::string>& text) {
-    return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
 }
 
 }  // namespace
@@ -38,19 +35,7 @@ void LocalFacebookSdk::setAdvertiserIDCollectionEnabled(bool enabled) {
 
 void LocalFacebookSdk::Init(const FacebookInitOptions& options) {
     state_["initialized"] = true;
-    state_["init"] = {
-        {"appId", options.appId},
-        {"clientToken", options.clientToken ? "set" : "none"},
-        {"cookie", options.cookie},
-        {"logging", options.logging},
-        {"status", options.status},
-        {"xfbml", options.xfbml},
-        {"frictionlessRequests", options.frictionlessRequests},
-        {"authResponse", OptionalText(options.authResponse)},
-        {"javascriptSdkLocale", options.javascriptSdkLocale},
-        {"onHideApplication", static_cast<bool>(options.onHideApplication)},
-        {"onInitComplete", static_cast<bool>(options.onInitComplete)},
-    };
+    state_["init"] = DescribeInitOptions(options, options.clientToken ? "set" : "none");
     engine::Log::Info("Facebook: Init " + state_["init"].dump() +
                       " (kept on this machine; nothing is sent)");
     Store();
