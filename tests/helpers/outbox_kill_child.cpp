@@ -15,17 +15,7 @@
 #include "sdk/outbox.h"
 #include "sdk/outbox_amplitude.h"
 
-namespace {
-
-void Report(const std::string& text) {
-    const std::string line = text + "\n";
-    // One write per line: a line on a pipe arrives whole or not at all.
-    if (::write(STDOUT_FILENO, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
-        std::exit(4);
-    }
-}
-
-}  // namespace
+#include "report_line.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {

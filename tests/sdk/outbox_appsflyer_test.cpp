@@ -16,6 +16,7 @@
 #include "engine/log/log.h"
 #include "engine/store/temp_dir.h"
 #include "engine/time/clock.h"
+#include "heard_listener.h"
 #include "sdk/loopback_server.h"
 #include "sdk/outbox.h"
 #include "sdk/outbox_appsflyer.h"
@@ -27,23 +28,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-class Listener : public engine::Component, public ConversionDataListener {
-    ENGINE_COMPONENT("OutboxAppsFlyerTestListener")
-
-  public:
-    void onConversionDataSuccess(const std::string& data) override {
-        heard.push_back("ok " + data);
-    }
-    void onConversionDataFail(const std::string& error) override {
-        heard.push_back("fail " + error);
-    }
-    void onAppOpenAttribution(const std::string& data) override { heard.push_back("open " + data); }
-    void onAppOpenAttributionFailure(const std::string& error) override {
-        heard.push_back("open-fail " + error);
-    }
-
-    std::vector<std::string> heard;
-};
+using HeardListener = testing::HeardListener;
 
 constexpr auto kStart = std::chrono::sys_days{std::chrono::year{2026} / 3 / 14} +
                         std::chrono::hours{9} + std::chrono::milliseconds{250};
@@ -53,7 +38,7 @@ class OutboxAppsFlyerTest : public ::testing::Test {
   protected:
     OutboxAppsFlyerTest() : clock_(engine::UtcTime(kStart)), world_(clock_), loop_(world_, clock_) {
         listenerObject_ = world_.CreateObject("AppsFlyerTrackerCallbacks");
-        listener_ = listenerObject_->AddComponent<Listener>();
+        listener_ = listenerObject_->AddComponent<HeardListener>();
         outbox_ = Outbox::Open(dir_.Path());
     }
     ~OutboxAppsFlyerTest() override { engine::MainThreadQueue::Instance().Drain(); }
@@ -72,7 +57,7 @@ class OutboxAppsFlyerTest : public ::testing::Test {
     engine::World world_;
     engine::HeadlessLoop loop_;
     engine::SceneObject* listenerObject_ = nullptr;
-    Listener* listener_ = nullptr;
+    HeardListener* listener_ = nullptr;
     std::unique_ptr<Outbox> outbox_;
 };
 

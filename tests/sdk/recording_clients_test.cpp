@@ -8,6 +8,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/time/clock.h"
+#include "heard_listener.h"
 #include "sdk/recording_services.h"
 
 namespace sdk {
@@ -15,23 +16,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class ListenerComponent : public engine::Component, public ConversionDataListener {
-    ENGINE_COMPONENT("ListenerComponent")
-
-  public:
-    void onConversionDataSuccess(const std::string& data) override {
-        heard.push_back("ok " + data);
-    }
-    void onConversionDataFail(const std::string& error) override {
-        heard.push_back("fail " + error);
-    }
-    void onAppOpenAttribution(const std::string& data) override { heard.push_back("open " + data); }
-    void onAppOpenAttributionFailure(const std::string& error) override {
-        heard.push_back("open-fail " + error);
-    }
-
-    std::vector<std::string> heard;
-};
+using HeardListener = testing::HeardListener;
 
 TEST(RecordingAmplitudeTest, KeepsEveryCallWithCopiesOfItsArgumentsInOrder) {
     RecordingAmplitude amplitude;
@@ -66,7 +51,7 @@ TEST(RecordingAppsFlyerTest, DeliversResultsToTheListenerOnTheRegisteredObjectWh
     engine::ManualClock clock;
     engine::World world(clock);
     engine::SceneObject* object = world.CreateObject("Callbacks");
-    auto* listener = object->AddComponent<ListenerComponent>();
+    auto* listener = object->AddComponent<HeardListener>();
     RecordingAppsFlyer appsFlyer;
     EXPECT_FALSE(appsFlyer.DeliverConversionDataSuccess("{}")) << "nothing registered yet";
 
