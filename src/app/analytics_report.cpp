@@ -96,14 +96,15 @@ h4{margin:6px 0 2px 0;font-size:.9em} .none{margin:0;color:#999}
 std::string Dumped(const nlohmann::ordered_json& value, std::size_t indent) {
     const std::string text =
         value.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    const std::string margin = "\n" + std::string(indent, ' ');
     std::string indented;
-    indented.reserve(text.size());
-    for (const char c : text) {
-        indented += c;
-        if (c == '\n') {
-            indented.append(indent, ' ');
-        }
+    indented.reserve(text.size() + text.size() / 8);
+    std::size_t start = 0;
+    for (auto end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+        indented.append(text, start, end - start).append(margin);
+        start = end + 1;
     }
+    indented.append(text, start);
     return indented;
 }
 
@@ -250,8 +251,8 @@ void WriteOutboxJson(std::ostream& out, const OutboxSnapshot& snapshot) {
         out << separator << Dumped(item, 4);
         separator = ",\n    ";
     }
-    out << (snapshot.events.empty() ? "]" : "\n  ]")
-        << ",\n  \"aggregates\": " << Dumped(FiguresJson(ComputeFigures({snapshot})), 2) << "\n}\n";
+    out << (snapshot.events.empty() ? "]" : "\n  ]") << ",\n  \"aggregates\": "
+        << Dumped(FiguresJson(ComputeFigures(std::span(&snapshot, 1))), 2) << "\n}\n";
 }
 
 void WriteReportJson(std::ostream& out, const std::vector<OutboxSnapshot>& snapshots) {

@@ -198,7 +198,7 @@ Spread Spread::Of(std::vector<double> values) {
     return spread;
 }
 
-PlaytestFigures ComputeFigures(const std::vector<OutboxSnapshot>& snapshots) {
+PlaytestFigures ComputeFigures(std::span<const OutboxSnapshot> snapshots) {
     Tally tally;
     for (std::size_t player = 0; player < snapshots.size(); ++player) {
         TallyPlayer(snapshots[player], player, tally);

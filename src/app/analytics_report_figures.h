@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,7 @@ struct PlaytestFigures {
 };
 
 /// Level, hint, session and upload figures computed from the snapshots' events.
-PlaytestFigures ComputeFigures(const std::vector<OutboxSnapshot>& snapshots);
+PlaytestFigures ComputeFigures(std::span<const OutboxSnapshot> snapshots);
 
 /// The figures as JSON, under the names the HTML page's figures carry.
 nlohmann::ordered_json FiguresJson(const PlaytestFigures& figures);

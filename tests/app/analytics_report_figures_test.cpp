@@ -156,7 +156,7 @@ TEST(AnalyticsFiguresTest, TheStreamedJsonIsTheTwoSpaceFormWithTheFiguresUnderTh
                                               "aggregates"}));
     EXPECT_EQ(json["events"].size(), snapshot.events.size());
     EXPECT_EQ(json["events"][1]["insert_id"], "id\xEF\xBF\xBD");
-    EXPECT_EQ(json["aggregates"], FiguresJson(ComputeFigures({snapshot})));
+    EXPECT_EQ(json["aggregates"], FiguresJson(ComputeFigures(std::span(&snapshot, 1))));
     EXPECT_EQ(json["aggregates"]["levels"][0]["hints"]["adverts_watched"], 1);
 
     std::ostringstream empty;
