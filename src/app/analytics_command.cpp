@@ -188,9 +188,12 @@ void AddAnalyticsCommand(CLI::App& cli, int& exitCode,
     auto reportOptions = std::make_shared<ReportOptions>();
     CLI::App* report = analytics->add_subcommand(
         "report", "Charts over several data directories (one per player) in one report");
-    report->add_option("dirs", reportOptions->dataDirs, "The data directories")->required();
+    report->add_option("DIR", reportOptions->dataDirs, "The data directories, one per player")
+        ->required()
+        ->type_name("DIR");
     report->add_flag("--json", reportOptions->json, "Print the figures as JSON");
-    report->add_option("--html", reportOptions->htmlFile, "Write the report page to FILE");
+    report->add_option("--html", reportOptions->htmlFile, "Write the report page to FILE")
+        ->type_name("FILE");
 
     const auto run = [options, &exitCode, defaultDataDir](auto action) {
         try {

@@ -113,50 +113,76 @@ class Svg {
     std::ostringstream out_;
 };
 
-std::string Section(const char* id, const char* title, const char* note, const std::string& svg,
-                    const std::string& table) {
+std::string Section(const char* id, const char* title, const char* note, const std::string& chart) {
     return std::string("<section class=\"chart-block\" id=\"") + id + "\"><h3>" + title +
-           "</h3><p class=\"note\">" + note + "</p>" + svg + "<div class=\"table\">" + table +
-           "</div></section>\n";
+           "</h3><p class=\"note\">" + note + "</p>" + chart + "</section>\n";
 }
 
 std::string LevelLabel(int level) {
     return "L" + std::to_string(level);
 }
 
-std::string FunnelChart(const PlaytestFigures& figures) {
+// What a chart of two bars per level draws: the light bar, the dark bar over it, and the
+// level's table cells.
+struct LevelBars {
+    const char* kind;
+    const char* title;
+    const char* header;
+    const char* light;
+    const char* dark;
+    std::size_t (*lightValue)(const LevelFigures&);
+    std::size_t (*darkValue)(const LevelFigures&);
+    const char* between;
+    std::string (*cells)(const LevelFigures&, const std::string& prefix);
+};
+
+std::string LevelBarChart(const PlaytestFigures& figures, const LevelBars& bars) {
     std::size_t most = 1;
     for (const LevelFigures& level : figures.levels) {
-        most = std::max(most, level.playersStarted);
+        most = std::max({most, bars.lightValue(level), bars.darkValue(level)});
     }
-    Svg svg("funnel", figures.levels.size(), 36, "Players who started and completed each level");
+    Svg svg(bars.kind, figures.levels.size(), 36, bars.title);
     std::ostringstream table;
-    table << "<table class=\"figures\"><tr><th>Level</th><th>Started (players)</th>"
-          << "<th>Completed (players)</th><th>Dropped before next</th></tr>";
+    table << "<table class=\"figures\"><tr><th>Level</th>" << bars.header << "</tr>";
     for (std::size_t row = 0; row < figures.levels.size(); ++row) {
         const LevelFigures& level = figures.levels[row];
-        const std::string prefix = "level-" + std::to_string(level.level) + "-";
+        const std::size_t light = bars.lightValue(level);
+        const std::size_t dark = bars.darkValue(level);
         svg.Label(row, LevelLabel(level.level));
-        svg.Bar(row, "started", 0, static_cast<double>(level.playersStarted) / most, 2);
-        svg.Bar(row, "completed", 0, static_cast<double>(level.playersCompleted) / most, 6);
-        svg.Value(row, std::to_string(level.playersCompleted) + " of " +
-                           std::to_string(level.playersStarted));
+        svg.Bar(row, bars.light, 0, static_cast<double>(light) / most, 2);
+        svg.Bar(row, bars.dark, 0, static_cast<double>(dark) / most, 6);
+        svg.Value(row, std::to_string(dark) + bars.between + std::to_string(light));
         table << "<tr><th>" << LevelLabel(level.level) << "</th>"
-              << Figure(prefix + "started-players", static_cast<double>(level.playersStarted),
-                        std::to_string(level.playersStarted) + " (" + std::to_string(level.starts) +
-                            " starts)")
-              << Figure(prefix + "completed-players", static_cast<double>(level.playersCompleted),
-                        std::to_string(level.playersCompleted) + " (" +
-                            std::to_string(level.completions) + " completions)")
-              << (level.playersDropped ? Figure(prefix + "dropped-players", *level.playersDropped)
-                                       : NoFigure())
-              << "</tr>";
+              << bars.cells(level, "level-" + std::to_string(level.level) + "-") << "</tr>";
     }
     table << "</table>";
+    return svg.Finish() + table.str();
+}
+
+std::string FunnelChart(const PlaytestFigures& figures) {
+    const LevelBars bars{
+        "funnel",
+        "Players who started and completed each level",
+        "<th>Started (players)</th><th>Completed (players)</th><th>Dropped before next</th>",
+        "started",
+        "completed",
+        [](const LevelFigures& level) { return level.playersStarted; },
+        [](const LevelFigures& level) { return level.playersCompleted; },
+        " of ",
+        [](const LevelFigures& level, const std::string& prefix) {
+            return Figure(prefix + "started-players", static_cast<double>(level.playersStarted),
+                          std::to_string(level.playersStarted) + " (" +
+                              std::to_string(level.starts) + " starts)") +
+                   Figure(prefix + "completed-players", static_cast<double>(level.playersCompleted),
+                          std::to_string(level.playersCompleted) + " (" +
+                              std::to_string(level.completions) + " completions)") +
+                   (level.playersDropped ? Figure(prefix + "dropped-players", *level.playersDropped)
+                                         : NoFigure());
+        }};
     return Section("funnel", "Level funnel",
                    "Light bar: players who started the level; dark bar: players who completed "
                    "it. Dropped: players who started it and never started the next one.",
-                   svg.Finish(), table.str());
+                   LevelBarChart(figures, bars));
 }
 
 std::string TimeChart(const PlaytestFigures& figures) {
@@ -190,32 +216,24 @@ std::string TimeChart(const PlaytestFigures& figures) {
     return Section("completion-time", "Completion time",
                    "Whole seconds of play per completion: the line spans the range, the box the "
                    "middle half, the mark is the median.",
-                   svg.Finish(), table.str());
+                   svg.Finish() + table.str());
 }
 
 std::string HintChart(const PlaytestFigures& figures) {
-    std::size_t most = 1;
-    for (const LevelFigures& level : figures.levels) {
-        most = std::max({most, level.advertsWatched, level.completionsWithHint});
-    }
-    Svg svg("hints", figures.levels.size(), 36, "Hints bought per level");
-    std::ostringstream table;
-    table << "<table class=\"figures\"><tr><th>Level</th><th>Adverts watched</th>"
-          << "<th>Completed with a hint</th><th>Players</th></tr>";
-    for (std::size_t row = 0; row < figures.levels.size(); ++row) {
-        const LevelFigures& level = figures.levels[row];
-        const std::string prefix = "level-" + std::to_string(level.level) + "-";
-        svg.Label(row, LevelLabel(level.level));
-        svg.Bar(row, "advert", 0, static_cast<double>(level.advertsWatched) / most, 2);
-        svg.Bar(row, "hinted", 0, static_cast<double>(level.completionsWithHint) / most, 7);
-        svg.Value(row, std::to_string(level.advertsWatched) + " / " +
-                           std::to_string(level.completionsWithHint));
-        table << "<tr><th>" << LevelLabel(level.level) << "</th>"
-              << Figure(prefix + "adverts", level.advertsWatched)
-              << Figure(prefix + "completed-with-hint", level.completionsWithHint)
-              << Figure(prefix + "hint-players", level.playersWithHint) << "</tr>";
-    }
-    table << "</table>";
+    const LevelBars bars{"hints",
+                         "Hints bought per level",
+                         "<th>Adverts watched</th><th>Completed with a hint</th><th>Players</th>",
+                         "advert",
+                         "hinted",
+                         [](const LevelFigures& level) { return level.advertsWatched; },
+                         [](const LevelFigures& level) { return level.completionsWithHint; },
+                         " / ",
+                         [](const LevelFigures& level, const std::string& prefix) {
+                             return Figure(prefix + "adverts", level.advertsWatched) +
+                                    Figure(prefix + "completed-with-hint",
+                                           level.completionsWithHint) +
+                                    Figure(prefix + "hint-players", level.playersWithHint);
+                         }};
     std::string note =
         "Light bar: rewarded adverts watched for a hint while the level was played; dark bar: "
         "completions that had used a hint.";
@@ -223,7 +241,7 @@ std::string HintChart(const PlaytestFigures& figures) {
         note += " " + std::to_string(figures.advertsOutsideLevels) +
                 " adverts were watched outside any level.";
     }
-    return Section("hints", "Hints bought", note.c_str(), svg.Finish(), table.str());
+    return Section("hints", "Hints bought", note.c_str(), LevelBarChart(figures, bars));
 }
 
 std::string SessionChart(const PlaytestFigures& figures) {
@@ -264,7 +282,7 @@ std::string SessionChart(const PlaytestFigures& figures) {
     return Section("sessions", "Sessions",
                    "Length as the session reported it at its end (each on its own scale); gap "
                    "from a session's last event to the same player's next session.",
-                   svg.Finish(), table.str());
+                   svg.Finish() + table.str());
 }
 
 std::string ServiceChart(const PlaytestFigures& figures) {
@@ -293,7 +311,7 @@ std::string ServiceChart(const PlaytestFigures& figures) {
     table << "</table>";
     return Section("services", "Events per service",
                    "Blue: waiting for their first upload; red: retrying after failed uploads.",
-                   svg.Finish(), table.str());
+                   svg.Finish() + table.str());
 }
 
 }  // namespace

@@ -59,8 +59,10 @@ struct WorkingPlaytest : PlaySetup {
 };
 
 fs::path OutputDir() {
+    // The build's test folder under ctest; the system's temporary folder otherwise.
     const char* helpers = std::getenv("BIMBOP_TEST_HELPER_DIR");
-    const fs::path dir = fs::path(helpers != nullptr ? helpers : ".") / "analytics_report";
+    const fs::path dir =
+        fs::path(helpers != nullptr ? helpers : fs::temp_directory_path()) / "analytics_report";
     fs::create_directories(dir);
     return dir;
 }
@@ -244,6 +246,7 @@ window.addEventListener("load", () => {
         Chromium(page,
                  {std::string("--window-size=") + size, "--screenshot=" + (out / name).string()},
                  profiles.Path() / name);
+        ASSERT_TRUE(fs::exists(out / name)) << name;
         EXPECT_GT(fs::file_size(out / name), 10'000u) << name;
     }
 }
