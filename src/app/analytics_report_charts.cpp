@@ -48,6 +48,10 @@ std::string Figure(const std::string& name, std::size_t value) {
     return Figure(name, static_cast<double>(value), std::to_string(value));
 }
 
+std::string Counted(std::size_t count, const std::string& noun) {
+    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 std::string NoFigure() {
     return "<td class=\"none\">&ndash;</td>";
 }
@@ -172,10 +176,10 @@ std::string FunnelChart(const PlaytestFigures& figures) {
         [](const LevelFigures& level, const std::string& prefix) {
             return Figure(prefix + "started-players", static_cast<double>(level.playersStarted),
                           std::to_string(level.playersStarted) + " (" +
-                              std::to_string(level.starts) + " starts)") +
+                              Counted(level.starts, "start") + ")") +
                    Figure(prefix + "completed-players", static_cast<double>(level.playersCompleted),
                           std::to_string(level.playersCompleted) + " (" +
-                              std::to_string(level.completions) + " completions)") +
+                              Counted(level.completions, "completion") + ")") +
                    (level.playersDropped ? Figure(prefix + "dropped-players", *level.playersDropped)
                                          : NoFigure());
         }};
@@ -239,7 +243,8 @@ std::string HintChart(const PlaytestFigures& figures) {
         "completions that had used a hint.";
     if (figures.advertsOutsideLevels > 0) {
         note += " " + std::to_string(figures.advertsOutsideLevels) +
-                " adverts were watched outside any level.";
+                (figures.advertsOutsideLevels == 1 ? " advert was" : " adverts were") +
+                " watched outside any level.";
     }
     return Section("hints", "Hints bought", note.c_str(), LevelBarChart(figures, bars));
 }
@@ -276,9 +281,10 @@ std::string SessionChart(const PlaytestFigures& figures) {
     }
     table << "</table><p class=\"note\">"
           << "<span data-figure=\"sessions\" data-value=\"" << figures.sessions << "\">"
-          << figures.sessions << "</span> sessions from <span data-figure=\"session-players\" "
-          << "data-value=\"" << figures.sessionPlayers << "\">" << figures.sessionPlayers
-          << "</span> players.</p>";
+          << figures.sessions << "</span> " << (figures.sessions == 1 ? "session" : "sessions")
+          << " from <span data-figure=\"session-players\" data-value=\"" << figures.sessionPlayers
+          << "\">" << figures.sessionPlayers << "</span> "
+          << (figures.sessionPlayers == 1 ? "player" : "players") << ".</p>";
     return Section("sessions", "Sessions",
                    "Length as the session reported it at its end (each on its own scale); gap "
                    "from a session's last event to the same player's next session.",
