@@ -4,8 +4,10 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "analytics/analytics_module_settings.h"
 #include "app/analytics_report.h"
@@ -32,16 +34,26 @@ struct AnalyticsOptions {
     std::string htmlFile;
 };
 
-std::filesystem::path DataDirOf(const AnalyticsOptions& options,
-                                const std::function<std::filesystem::path()>& defaultDataDir) {
-    const std::filesystem::path dir =
-        options.dataDir.empty() ? defaultDataDir() : std::filesystem::path(options.dataDir);
+struct ReportOptions {
+    std::vector<std::string> dataDirs;
+    bool json = false;
+    std::string htmlFile;
+};
+
+void RequireOutbox(const std::filesystem::path& dir) {
     if (!std::filesystem::exists(dir / sdk::Outbox::kFileName)) {
         throw std::runtime_error("no outbox in " + dir.string() + " (no " +
                                  std::string(sdk::Outbox::kFileName) +
                                  "): the game has not run "
                                  "with this data directory");
     }
+}
+
+std::filesystem::path DataDirOf(const AnalyticsOptions& options,
+                                const std::function<std::filesystem::path()>& defaultDataDir) {
+    const std::filesystem::path dir =
+        options.dataDir.empty() ? defaultDataDir() : std::filesystem::path(options.dataDir);
+    RequireOutbox(dir);
     return dir;
 }
 
@@ -56,23 +68,52 @@ OutboxSnapshot Snapshot(sdk::Outbox& outbox, const std::filesystem::path& dir) {
     return snapshot;
 }
 
+void WriteHtml(const std::string& path, const std::vector<OutboxSnapshot>& snapshots) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << OutboxHtml(snapshots);
+    if (!file.flush()) {
+        throw std::runtime_error("cannot write the report " + path);
+    }
+    std::size_t events = 0;
+    for (const OutboxSnapshot& snapshot : snapshots) {
+        events += snapshot.events.size();
+    }
+    std::cerr << "bimbop analytics: wrote " << path << " (" << snapshots.size()
+              << (snapshots.size() == 1 ? " player, " : " players, ") << events << " events)\n";
+}
+
 void Show(const AnalyticsOptions& options, const std::filesystem::path& dir) {
     auto outbox = sdk::Outbox::Open(dir);
     const OutboxSnapshot snapshot = Snapshot(*outbox, dir);
     if (!options.htmlFile.empty()) {
-        std::ofstream file(options.htmlFile, std::ios::binary | std::ios::trunc);
-        file << OutboxHtml(snapshot);
-        if (!file.flush()) {
-            throw std::runtime_error("cannot write the report " + options.htmlFile);
-        }
-        std::cerr << "bimbop analytics: wrote " << options.htmlFile << " ("
-                  << snapshot.events.size() << " events)\n";
+        WriteHtml(options.htmlFile, {snapshot});
     }
     if (options.json) {
-        std::cout << OutboxJson(snapshot).dump(2) << '\n';
+        WriteOutboxJson(std::cout, snapshot);
     } else if (options.htmlFile.empty()) {
         std::cout << OutboxTable(snapshot);
     }
+}
+
+// Every directory is read before anything is written, so that a wrong one leaves no report.
+int Report(const ReportOptions& options) {
+    std::vector<OutboxSnapshot> snapshots;
+    std::set<std::filesystem::path> seen;
+    for (const std::string& dir : options.dataDirs) {
+        RequireOutbox(dir);
+        // One directory is one player: naming it twice would count that player twice.
+        if (!seen.insert(std::filesystem::canonical(dir)).second) {
+            throw std::runtime_error(dir + " is named twice");
+        }
+        snapshots.push_back(Snapshot(*sdk::Outbox::Open(dir), dir));
+    }
+    if (!options.htmlFile.empty()) {
+        WriteHtml(options.htmlFile, snapshots);
+    }
+    if (options.json) {
+        WriteReportJson(std::cout, snapshots);
+    }
+    return 0;
 }
 
 // The environment's URLs and keys, with the keys of the analytics settings file (and its
@@ -144,6 +185,15 @@ void AddAnalyticsCommand(CLI::App& cli, int& exitCode,
                           "Write a one-page report with a timeline per session");
     CLI::App* flush = analytics->add_subcommand("flush", "Upload the waiting events now");
     flush->add_option("--data-dir", options->dataDir, "The data directory");
+    auto reportOptions = std::make_shared<ReportOptions>();
+    CLI::App* report = analytics->add_subcommand(
+        "report", "Charts over several data directories (one per player) in one report");
+    report->add_option("DIR", reportOptions->dataDirs, "The data directories, one per player")
+        ->required()
+        ->type_name("DIR");
+    report->add_flag("--json", reportOptions->json, "Print the figures as JSON");
+    report->add_option("--html", reportOptions->htmlFile, "Write the report page to FILE")
+        ->type_name("FILE");
 
     const auto run = [options, &exitCode, defaultDataDir](auto action) {
         try {
@@ -154,7 +204,7 @@ void AddAnalyticsCommand(CLI::App& cli, int& exitCode,
         }
     };
     analytics->callback([analytics, options, run] {
-        if (analytics->got_subcommand("flush")) {
+        if (analytics->got_subcommand("flush") || analytics->got_subcommand("report")) {
             return;
         }
         run([&](const std::filesystem::path& dir) {
@@ -163,6 +213,17 @@ void AddAnalyticsCommand(CLI::App& cli, int& exitCode,
         });
     });
     flush->callback([run] { run(Flush); });
+    report->callback([reportOptions, &exitCode] {
+        if (!reportOptions->json && reportOptions->htmlFile.empty()) {
+            throw CLI::ValidationError("analytics report", "name --html FILE or --json");
+        }
+        try {
+            exitCode = Report(*reportOptions);
+        } catch (const std::exception& error) {
+            std::cerr << "bimbop analytics report: " << error.what() << '\n';
+            exitCode = 1;
+        }
+    });
 }
 
 }  // namespace app

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sdk/outbox.h"
@@ -18,17 +20,32 @@ struct OutboxSnapshot {
     nlohmann::ordered_json facebook;
 };
 
+/// The text with &, <, >, " and ' replaced by their character references.
+std::string HtmlEscaped(std::string_view text);
+
 /// "waiting", or "retrying (3 failed, last 503)".
 std::string UploadState(const sdk::OutboxEvent& event);
 
 /// A table, one event a line: time, service, event, upload state, key properties.
 std::string OutboxTable(const OutboxSnapshot& snapshot);
 
-/// Everything as one JSON document, each event's body parsed.
-nlohmann::ordered_json OutboxJson(const OutboxSnapshot& snapshot);
+/// The event's body as JSON (a discarded value when it does not parse).
+nlohmann::ordered_json Body(const sdk::OutboxEvent& event);
 
-/// A self-contained HTML page: per session a timeline of its events, each with its
-/// properties and user properties.
-std::string OutboxHtml(const OutboxSnapshot& snapshot);
+/// The event's own properties: an analytics event's "event_properties" with a revenue event's
+/// product, or an attribution event's values (JSON text inside its body).
+nlohmann::ordered_json EventProperties(const nlohmann::ordered_json& body);
+
+/// Everything as one JSON document, each event's body parsed, followed by the playtest figures
+/// under "aggregates". Written event by event: only one event's tree is held at a time.
+void WriteOutboxJson(std::ostream& out, const OutboxSnapshot& snapshot);
+
+/// The data directories and the playtest figures over all of them as one JSON document.
+void WriteReportJson(std::ostream& out, const std::vector<OutboxSnapshot>& snapshots);
+
+/// A self-contained HTML page: the playtest charts over every snapshot (one player each), then
+/// per player a summary and per session a timeline of its events, each with its properties and
+/// user properties.
+std::string OutboxHtml(const std::vector<OutboxSnapshot>& snapshots);
 
 }  // namespace app

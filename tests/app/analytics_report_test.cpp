@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "app/analytics_report.h"
@@ -38,7 +39,7 @@ OutboxSnapshot Sample() {
 }
 
 TEST(AnalyticsReportTest, TheHtmlPageHasATimelinePerSessionWithEscapedProperties) {
-    const std::string html = OutboxHtml(Sample());
+    const std::string html = OutboxHtml({Sample()});
     EXPECT_THAT(html, HasSubstr("Session started 1970-01-01 00:00:01.000 UTC &middot; 1 events"));
     EXPECT_THAT(html, HasSubstr("Session started 1970-01-01 00:00:09.000 UTC &middot; 1 events"));
     EXPECT_THAT(html, HasSubstr("+0.500 s"));
@@ -55,7 +56,9 @@ TEST(AnalyticsReportTest, TheTableAndJsonShowEachEventWithItsUploadState) {
     EXPECT_THAT(table, HasSubstr("waiting"));
     EXPECT_THAT(table, HasSubstr("{\"answer\":\"<script>x</script>\"}"));
     EXPECT_THAT(table, HasSubstr("2 events waiting in /data"));
-    const auto json = OutboxJson(Sample());
+    std::ostringstream out;
+    WriteOutboxJson(out, Sample());
+    const auto json = nlohmann::ordered_json::parse(out.str());
     EXPECT_EQ(json["events"][1]["last_result"], "no answer: Couldn't connect to server");
     EXPECT_EQ(json["events"][0]["body"]["user_properties"]["media_source"], "organic");
 }

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/analytics_command.h"
+#include "app/temporary_directory.h"
+#include "sdk/outbox.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs `bimbop analytics report ARGS...`; returns the exit code the program would give.
+int Report(std::vector<std::string> arguments) {
+    CLI::App cli;
+    int exitCode = -1;
+    AddAnalyticsCommand(cli, exitCode, [] { return fs::path(); });
+    arguments.insert(arguments.begin(), {"bimbop", "analytics", "report"});
+    std::vector<const char*> argv;
+    for (const std::string& word : arguments) {
+        argv.push_back(word.c_str());
+    }
+    try {
+        cli.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::ParseError&) {
+        return 2;
+    }
+    return exitCode;
+}
+
+TEST(AnalyticsReportCommand, AWrongDirectoryOrMissingOutputWritesNoReport) {
+    const TemporaryDirectory work;
+    const fs::path player = work.Path() / "player";
+    sdk::Outbox::Open(player);
+    const fs::path page = work.Path() / "report.html";
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+    } cases[] = {
+        {{player.string(), (work.Path() / "nobody").string(), "--html", page.string()}, 1},
+        {{player.string(), player.string() + "/.", "--html", page.string()}, 1},
+        {{player.string()}, 2},
+        {{"--html", page.string()}, 2},
+    };
+    for (const auto& item : cases) {
+        EXPECT_EQ(Report(item.arguments), item.exitCode) << item.arguments.back();
+        EXPECT_FALSE(fs::exists(page)) << item.arguments.back();
+    }
+    EXPECT_EQ(Report({player.string(), "--html", page.string()}), 0);
+    EXPECT_TRUE(fs::exists(page));
+}
+
+}  // namespace
+}  // namespace app

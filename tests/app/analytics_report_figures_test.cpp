@@ -1,0 +1,178 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/analytics_report.h"
+#include "app/analytics_report_figures.h"
+
+namespace app {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+struct Recorder {
+    OutboxSnapshot snapshot;
+    std::int64_t session = 0;
+
+    // An analytics event with these properties, at `time` seconds.
+    void Amplitude(double time, std::string name, const std::string& properties) {
+        Add("amplitude", time, std::move(name), R"({"event_properties":)" + properties + "}");
+    }
+    // An attribution event: its values are JSON text inside the body.
+    void AppsFlyer(double time, std::string name, const std::string& values) {
+        Add("appsflyer", time, std::move(name), nlohmann::json{{"eventValue", values}}.dump());
+    }
+    void Add(std::string service, double time, std::string name, std::string body) {
+        sdk::OutboxEvent event;
+        event.sequence = static_cast<std::int64_t>(snapshot.events.size()) + 1;
+        event.service = std::move(service);
+        event.eventType = std::move(name);
+        event.timeMs = static_cast<std::int64_t>(time * 1000);
+        event.sessionId = session;
+        event.body = std::move(body);
+        snapshot.events.push_back(std::move(event));
+    }
+};
+
+// Player one: level 1 with a hint, level 2 left, a break, level 2 again; an advert between
+// levels and one at the start of the second session belong to no level. Player two (on the
+// attribution service): level 1 only, and one event that keeps failing to upload.
+std::vector<OutboxSnapshot> TwoPlayers() {
+    Recorder one;
+    one.session = 1'000;
+    one.Amplitude(1, "Game_Level_Started", R"({"levelstarted":"1"})");
+    one.Amplitude(5, "Ads_Watched", R"({"type":"rewarded"})");
+    one.Amplitude(11, "Game_Level_Completed",
+                  R"({"hintused":"true","levelcompleted":"1","levelcompletedtime":"10"})");
+    one.Amplitude(12, "Ads_Watched", R"({"type":"rewarded"})");
+    one.Amplitude(13, "Game_Level_Started", R"({"levelstarted":"2"})");
+    one.Amplitude(31, "LAUNCH_SESSION_COMPLETED", R"({"session_time":30})");
+    one.session = 61'000;
+    one.Amplitude(62, "Ads_Watched", R"({"type":"rewarded"})");
+    one.Amplitude(63, "Game_Level_Started", R"({"levelstarted":"2"})");
+    one.Amplitude(104, "Game_Level_Completed",
+                  R"({"hintused":"false","levelcompleted":"2","levelcompletedtime":"40"})");
+
+    Recorder two;
+    two.session = 5'000;
+    two.AppsFlyer(6, "Game_Level_Started", R"({"levelstarted":"1"})");
+    two.AppsFlyer(27, "Game_Level_Completed",
+                  R"({"hintused":"false","levelcompleted":1,"levelcompletedtime":20})");
+    two.Add("amplitude", 28, "Game_Level_Started", "not json");
+    two.snapshot.events.back().attempts = 2;
+    return {one.snapshot, two.snapshot};
+}
+
+TEST(AnalyticsFiguresTest, LevelsCountPlayersTimesAndTheHintsOfTheLevelBeingPlayed) {
+    const PlaytestFigures figures = ComputeFigures(TwoPlayers());
+    EXPECT_EQ(figures.players, 2u);
+    ASSERT_EQ(figures.levels.size(), 2u);
+
+    const LevelFigures& first = figures.levels[0];
+    EXPECT_EQ(first.level, 1);
+    EXPECT_EQ(first.starts, 2u);
+    EXPECT_EQ(first.playersStarted, 2u);
+    EXPECT_EQ(first.playersCompleted, 2u);
+    EXPECT_EQ(first.playersDropped, 1u);  // player two never started level 2
+    EXPECT_EQ(first.completionSeconds.count, 2u);
+    EXPECT_DOUBLE_EQ(first.completionSeconds.median, 15);
+    EXPECT_DOUBLE_EQ(first.completionSeconds.min, 10);
+    EXPECT_DOUBLE_EQ(first.completionSeconds.max, 20);
+    EXPECT_EQ(first.advertsWatched, 1u);
+    EXPECT_EQ(first.completionsWithHint, 1u);
+    EXPECT_EQ(first.playersWithHint, 1u);
+
+    const LevelFigures& second = figures.levels[1];
+    EXPECT_EQ(second.starts, 2u);
+    EXPECT_EQ(second.playersStarted, 1u);
+    EXPECT_EQ(second.completions, 1u);
+    EXPECT_EQ(second.playersDropped, std::nullopt);
+    EXPECT_DOUBLE_EQ(second.completionSeconds.median, 40);
+    EXPECT_EQ(second.advertsWatched, 0u);
+    EXPECT_EQ(figures.advertsOutsideLevels, 2u);
+}
+
+TEST(AnalyticsFiguresTest, SessionsAndServicesCountEveryPlayer) {
+    const PlaytestFigures figures = ComputeFigures(TwoPlayers());
+    EXPECT_EQ(figures.sessions, 3u);
+    EXPECT_EQ(figures.sessionPlayers, 2u);
+    EXPECT_EQ(figures.sessionSeconds.count, 1u);
+    EXPECT_DOUBLE_EQ(figures.sessionSeconds.median, 30);
+    EXPECT_EQ(figures.lengthPlayers, 1u);
+    // From the first session's last event (31 s) to the second session's start (61 s).
+    EXPECT_EQ(figures.gapSeconds.count, 1u);
+    EXPECT_DOUBLE_EQ(figures.gapSeconds.median, 30);
+    EXPECT_EQ(figures.gapPlayers, 1u);
+
+    ASSERT_EQ(figures.services.size(), 2u);
+    EXPECT_EQ(figures.services[0].service, "amplitude");
+    EXPECT_EQ(figures.services[0].waiting, 9u);
+    EXPECT_EQ(figures.services[0].retrying, 1u);
+    EXPECT_EQ(figures.services[0].players, 2u);
+    EXPECT_EQ(figures.services[1].service, "appsflyer");
+    EXPECT_EQ(figures.services[1].waiting, 2u);
+    EXPECT_EQ(figures.services[1].players, 1u);
+}
+
+TEST(AnalyticsFiguresTest, SpreadInterpolatesItsQuartiles) {
+    const struct {
+        std::vector<double> values;
+        Spread expected;
+    } cases[] = {
+        {{}, {0, 0, 0, 0, 0, 0}},
+        {{5}, {1, 5, 5, 5, 5, 5}},
+        {{4, 1, 3, 2}, {4, 1, 1.75, 2.5, 3.25, 4}},
+        {{7, 1, 3}, {3, 1, 2, 3, 5, 7}},
+    };
+    for (const auto& item : cases) {
+        const Spread spread = Spread::Of(item.values);
+        EXPECT_EQ(spread.count, item.expected.count);
+        EXPECT_DOUBLE_EQ(spread.min, item.expected.min);
+        EXPECT_DOUBLE_EQ(spread.q1, item.expected.q1);
+        EXPECT_DOUBLE_EQ(spread.median, item.expected.median);
+        EXPECT_DOUBLE_EQ(spread.q3, item.expected.q3);
+        EXPECT_DOUBLE_EQ(spread.max, item.expected.max);
+    }
+}
+
+TEST(AnalyticsFiguresTest, TheStreamedJsonIsTheTwoSpaceFormWithTheFiguresUnderTheirOwnKey) {
+    OutboxSnapshot snapshot = TwoPlayers()[0];
+    snapshot.dataDir = "/data";
+    // Bytes that are not UTF-8 are replaced, not a failure halfway through the output.
+    snapshot.events[1].insertId = "id\xff";
+    std::ostringstream out;
+    WriteOutboxJson(out, snapshot);
+    const auto json = nlohmann::ordered_json::parse(out.str());
+    EXPECT_EQ(out.str(), json.dump(2) + "\n");
+    std::vector<std::string> keys;
+    for (const auto& item : json.items()) {
+        keys.push_back(item.key());
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"data_dir", "appsflyer_id", "facebook", "events",
+                                              "aggregates"}));
+    EXPECT_EQ(json["events"].size(), snapshot.events.size());
+    EXPECT_EQ(json["events"][1]["insert_id"], "id\xEF\xBF\xBD");
+    EXPECT_EQ(json["aggregates"], FiguresJson(ComputeFigures(std::span(&snapshot, 1))));
+    EXPECT_EQ(json["aggregates"]["levels"][0]["hints"]["adverts_watched"], 1);
+
+    std::ostringstream empty;
+    WriteOutboxJson(empty, OutboxSnapshot{});
+    EXPECT_THAT(empty.str(), HasSubstr("\"events\": [],\n"));
+    EXPECT_EQ(empty.str(), nlohmann::ordered_json::parse(empty.str()).dump(2) + "\n");
+}
+
+TEST(AnalyticsFiguresTest, ChartLabelsFromTheOutboxAreEscaped) {
+    std::vector<OutboxSnapshot> snapshots = TwoPlayers();
+    snapshots[1].events.back().service = "<svg onload=alert(1)>";
+    const std::string html = OutboxHtml(snapshots);
+    EXPECT_THAT(html, Not(HasSubstr("<svg onload")));
+    EXPECT_THAT(html, HasSubstr(">&lt;svg onload=alert(1)&gt;</text>"));
+    EXPECT_THAT(html, HasSubstr("data-figure=\"level-1-started-players\" data-value=\"2\""));
+}
+
+}  // namespace
+}  // namespace app
