@@ -1,11 +1,15 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace sdk {
+
+/// No answer body is kept beyond this many bytes.
+constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
 
 /// One HTTP exchange to make.
 struct HttpRequest {
@@ -16,10 +20,12 @@ struct HttpRequest {
     std::string body;
     /// The whole exchange, connection included, ends after this long.
     std::chrono::milliseconds timeout{10'000};
+    /// A longer answer body ends the exchange as failed (no answer).
+    std::size_t maxAnswerBytes = kMaxAnswerBytes;
 };
 
 /// The outcome of one exchange: an answer (`status` > 0) or none (`status` 0 and `error` saying
-/// why: no network, refused URL, timed out, cancelled).
+/// why: no network, refused URL, timed out, cancelled, an answer body too large).
 struct HttpResponse {
     long status = 0;
     std::string body;
