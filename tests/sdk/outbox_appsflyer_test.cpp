@@ -112,6 +112,8 @@ TEST_F(OutboxAppsFlyerTest, TheOtherSourcesAnswerAsConfigured) {
     std::ofstream(file) << R"({"media_source":"campaign_a"})";
     testing::LoopbackServer server;
     server.SetFallback({200, R"({"media_source":"from_url"})"});
+    testing::LoopbackServer oversized;
+    oversized.SetFallback({200, std::string(kMaxAnswerBytes + 1, ' ')});
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"none", ""},
         {"fail:no attribution today", "fail no attribution today"},
@@ -119,6 +121,9 @@ TEST_F(OutboxAppsFlyerTest, TheOtherSourcesAnswerAsConfigured) {
         {"file:" + (dir_.Path() / "missing.json").string(),
          "fail cannot read the conversion data file " + (dir_.Path() / "missing.json").string()},
         {"url:" + server.Url("/conversion"), R"(ok {"media_source":"from_url"})"},
+        {"url:" + oversized.Url("/conversion"),
+         "fail GET " + oversized.Url("/conversion") +
+             " got no answer: the answer is longer than 1048576 bytes"},
     };
     for (const auto& [source, expected] : cases) {
         listener_->heard.clear();
