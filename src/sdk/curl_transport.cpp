@@ -113,7 +113,7 @@ HttpResponse CurlTransport::Send(const HttpRequest& request) {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeout.count()));
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.list);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-    BodyCollector collector{&response.body, request.maxAnswerBytes};
+    BodyCollector collector{&response.body, kMaxAnswerBytes};
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, CollectBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &collector);
     if (!IsHttps(request.url)) {
@@ -162,8 +162,7 @@ HttpResponse CurlTransport::Send(const HttpRequest& request) {
         response.error = "cancelled";
     } else if (collector.tooLarge) {
         response.body.clear();
-        response.error =
-            "the answer is longer than " + std::to_string(request.maxAnswerBytes) + " bytes";
+        response.error = "the answer is longer than " + std::to_string(kMaxAnswerBytes) + " bytes";
     } else if (result != CURLE_OK) {
         response.body.clear();
         response.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(result);

@@ -11,7 +11,7 @@ namespace sdk {
 /// loopback (other URLs are refused without a connection), no redirects, connections kept
 /// alive between exchanges. Plain http never goes through a proxy (it would see the keys in
 /// clear); https honours the usual proxy variables (https_proxy, all_proxy, no_proxy). An
-/// answer body longer than the request's bound fails the exchange. Cancel wakes a waiting Send
+/// answer body longer than kMaxAnswerBytes fails the exchange. Cancel wakes a waiting Send
 /// at once.
 class CurlTransport : public HttpTransport {
   public:

@@ -8,7 +8,7 @@
 
 namespace sdk {
 
-/// No answer body is kept beyond this many bytes.
+/// No answer body is kept past this many bytes: a longer one fails the exchange (no answer).
 constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
 
 /// One HTTP exchange to make.
@@ -20,8 +20,6 @@ struct HttpRequest {
     std::string body;
     /// The whole exchange, connection included, ends after this long.
     std::chrono::milliseconds timeout{10'000};
-    /// A longer answer body ends the exchange as failed (no answer).
-    std::size_t maxAnswerBytes = kMaxAnswerBytes;
 };
 
 /// The outcome of one exchange: an answer (`status` > 0) or none (`status` 0 and `error` saying
