@@ -1,7 +1,9 @@
-// The working product-analytics client: the durable write behind every logEvent, and the
-// upload of a backlog to a server on the loopback interface.
+// The working product-analytics client: the durable write behind every logEvent, the upload
+// of a backlog to a server on the loopback interface, and hostile answers (a huge body, a
+// deeply nested 400).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +17,7 @@
 #include "engine/time/clock.h"
 #include "sdk/amplitude_protocol.h"
 #include "sdk/curl_transport.h"
+#include "sdk/invalid_events_answer.h"
 #include "sdk/outbox.h"
 #include "sdk/outbox_amplitude.h"
 #include "sdk/upload_round.h"
@@ -82,20 +85,39 @@ void BM_LogEventDurableWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_LogEventDurableWrite)->Unit(benchmark::kMicrosecond);
 
+// A cpp-httplib server on 127.0.0.1 in a thread of its own, for as long as it lives.
+class BenchServer {
+  public:
+    explicit BenchServer(httplib::Server::Handler handler) {
+        server_.Post("/batch", std::move(handler));
+        // Without it the server holds its answer back for a delayed acknowledgement (Nagle).
+        server_.set_tcp_nodelay(true);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        serving_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) {
+            std::this_thread::yield();
+        }
+    }
+    ~BenchServer() {
+        server_.stop();
+        serving_.join();
+    }
+    BenchServer(const BenchServer&) = delete;
+    BenchServer& operator=(const BenchServer&) = delete;
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/batch"; }
+
+  private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread serving_;
+};
+
 void BM_Upload1000WaitingEventsToLoopback(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(false);
-    httplib::Server server;
-    server.Post("/batch", [](const httplib::Request&, httplib::Response& response) {
+    const BenchServer server([](const httplib::Request&, httplib::Response& response) {
         response.set_content(R"({"code":200})", "application/json");
     });
-    // Without it the server holds its answer back for a delayed acknowledgement (Nagle).
-    server.set_tcp_nodelay(true);
-    const int port = server.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { server.listen_after_bind(); });
-    while (!server.is_running()) {
-        std::this_thread::yield();
-    }
-    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/batch";
+    const std::string url = server.Url();
     BenchDir dir;
     auto outbox = sdk::Outbox::Open(dir.Path());
     engine::SystemClock clock;
@@ -116,10 +138,54 @@ void BM_Upload1000WaitingEventsToLoopback(benchmark::State& state) {
             break;
         }
     }
-    server.stop();
-    serving.join();
 }
 BENCHMARK(BM_Upload1000WaitingEventsToLoopback)->Unit(benchmark::kMillisecond);
+
+long PeakResidentKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A server streams a 300 MB answer without holding it; the client stops reading at 1 MiB.
+void BM_AnswerOf300MegabytesToOneRequest(benchmark::State& state) {
+    constexpr std::size_t kAnswerBytes = 300'000'000;
+    const BenchServer server([](const httplib::Request&, httplib::Response& response) {
+        response.set_chunked_content_provider("application/json",
+                                              [](std::size_t offset, httplib::DataSink& sink) {
+                                                  static const std::string chunk(64 * 1024, ' ');
+                                                  if (offset >= kAnswerBytes) {
+                                                      sink.done();
+                                                      return true;
+                                                  }
+                                                  return sink.write(chunk.data(), chunk.size());
+                                              });
+    });
+    sdk::CurlTransport transport;
+    sdk::HttpRequest request;
+    request.url = server.Url();
+    request.body = "{}";
+    const long before = PeakResidentKilobytes();
+    for (auto _ : state) {
+        const sdk::HttpResponse response = transport.Send(request);
+        if (response.status != 0 || response.body.size() != 0) {
+            state.SkipWithError("the answer was read past its bound");
+            break;
+        }
+    }
+    state.counters["peak_rss_growth_MB"] =
+        static_cast<double>(PeakResidentKilobytes() - before) / 1024.0;
+}
+BENCHMARK(BM_AnswerOf300MegabytesToOneRequest)->Unit(benchmark::kMillisecond);
+
+void BM_BadRequestAnswerNested50000Deep(benchmark::State& state) {
+    const std::string answer = R"({"events_with_invalid_fields":)" + std::string(50'000, '[') +
+                               std::string(50'000, ']') + "}";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sdk::InvalidEventPositions(answer, 100));
+    }
+}
+BENCHMARK(BM_BadRequestAnswerNested50000Deep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

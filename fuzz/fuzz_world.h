@@ -14,6 +14,25 @@
 #include "engine/store/stored_settings.h"
 #include "engine/time/clock.h"
 
+/// A new temporary directory, removed with everything in it at the end of the run.
+struct FuzzTempDir {
+    std::filesystem::path path;
+    FuzzTempDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "bimbop-fuzz-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot create a temporary directory from " + pattern);
+        }
+        path = pattern;
+    }
+    ~FuzzTempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    FuzzTempDir(const FuzzTempDir&) = delete;
+    FuzzTempDir& operator=(const FuzzTempDir&) = delete;
+};
+
 /// One world on a manual clock with a store in a temporary directory, shared by every input
 /// of a fuzz run, on a device with an identifier. The console log is off: the targets log
 /// on every input.
@@ -30,8 +49,7 @@ class FuzzWorld {
 
   private:
     FuzzWorld()
-        : dir_{MakeTempDir()},
-          store_(engine::StoredSettings::Open(dir_.path)),
+        : store_(engine::StoredSettings::Open(dir_.path)),
           clock_(engine::UtcTime{std::chrono::sys_days{std::chrono::year{2024} / 6 / 1}}),
           world_(clock_) {
         engine::Log::SetConsoleEnabled(false);
@@ -39,25 +57,9 @@ class FuzzWorld {
         engine::Device().deviceUniqueIdentifier = "fuzz-device";
         world_.SetStore(store_.get());
     }
-    static std::filesystem::path MakeTempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "bimbop-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a temporary directory from " + pattern);
-        }
-        return pattern;
-    }
 
     // Declared first, so the directory goes after the store has closed its file.
-    struct TempDir {
-        std::filesystem::path path;
-        ~TempDir() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    };
-
-    TempDir dir_;
+    FuzzTempDir dir_;
     std::unique_ptr<engine::StoredSettings> store_;
     engine::ManualClock clock_;
     engine::World world_;

@@ -1,28 +1,10 @@
 #include "sdk/amplitude_protocol.h"
 
 #include <nlohmann/json.hpp>
-#include <set>
+
+#include "sdk/invalid_events_answer.h"
 
 namespace sdk {
-
-namespace {
-
-void CollectPositions(const nlohmann::json& value, std::size_t eventCount,
-                      std::set<std::size_t>& positions) {
-    if (value.is_array()) {
-        for (const nlohmann::json& item : value) {
-            if (item.is_number_unsigned() && item.get<std::size_t>() < eventCount) {
-                positions.insert(item.get<std::size_t>());
-            }
-        }
-    } else if (value.is_object()) {
-        for (const auto& [field, items] : value.items()) {
-            CollectPositions(items, eventCount, positions);
-        }
-    }
-}
-
-}  // namespace
 
 std::size_t AmplitudeProtocol::EnvelopeBytes(std::size_t eventCount) const {
     const std::size_t commas = eventCount == 0 ? 0 : eventCount - 1;
@@ -56,16 +38,7 @@ HttpRequest AmplitudeProtocol::Request(const std::vector<OutboxEvent>& events) c
 
 std::vector<std::size_t> AmplitudeProtocol::InvalidEvents(const HttpResponse& response,
                                                           std::size_t eventCount) const {
-    const nlohmann::json answer = nlohmann::json::parse(response.body, nullptr, false);
-    std::set<std::size_t> positions;
-    if (answer.is_object()) {
-        for (const auto& [member, value] : answer.items()) {
-            if (member.starts_with("events_with_")) {
-                CollectPositions(value, eventCount, positions);
-            }
-        }
-    }
-    return {positions.begin(), positions.end()};
+    return InvalidEventPositions(response.body, eventCount);
 }
 
 }  // namespace sdk

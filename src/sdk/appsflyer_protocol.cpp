@@ -1,6 +1,7 @@
 #include "sdk/appsflyer_protocol.h"
 
 #include "sdk/endpoint_url.h"
+#include "sdk/invalid_events_answer.h"
 
 namespace sdk {
 
@@ -17,12 +18,9 @@ HttpRequest AppsFlyerProtocol::Request(const std::vector<OutboxEvent>& events) c
     return request;
 }
 
-std::vector<std::size_t> AppsFlyerProtocol::InvalidEvents(const HttpResponse& /*response*/,
+std::vector<std::size_t> AppsFlyerProtocol::InvalidEvents(const HttpResponse& response,
                                                           std::size_t eventCount) const {
-    if (eventCount == 0) {
-        return {};
-    }
-    return {0};
+    return InvalidEventPositions(response.body, eventCount);
 }
 
 }  // namespace sdk

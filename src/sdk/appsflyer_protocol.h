@@ -8,7 +8,9 @@ namespace sdk {
 
 /// The attribution service's server-to-server in-app events: one event per request,
 /// `POST <base>/inappevent/<app id>` with the header "authentication: <dev key>" and the
-/// stored event as the body. A 400 answer rejects that one event.
+/// stored event as the body, sent again byte for byte when it has to be retried. A 400 answer
+/// names the event invalid as the product-analytics answer does (position 0 in a member
+/// starting with "events_with_"); one that names none keeps it.
 class AppsFlyerProtocol : public UploadProtocol {
   public:
     static constexpr std::string_view kService = "appsflyer";

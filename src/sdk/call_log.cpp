@@ -19,6 +19,16 @@ void CallLog::Add(std::string_view operation, std::vector<RecordedArgument> argu
     }
 }
 
+void CallLog::AddQuery(std::string_view operation, std::vector<RecordedArgument> arguments) {
+    if (!discarding_ && !calls_.empty() && calls_.back().operation == operation &&
+        calls_.back().arguments == arguments) {
+        ++received_;
+        ++calls_.back().times;
+        return;
+    }
+    Add(operation, std::move(arguments));
+}
+
 std::vector<std::string> CallLog::Operations() const {
     std::vector<std::string> names;
     names.reserve(calls_.size());

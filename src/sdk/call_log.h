@@ -17,10 +17,12 @@ using RecordedArgument = std::variant<std::monostate, std::string, std::int64_t,
 
 /// One call made on an outside client, with copies of its arguments. `sequence` rises with
 /// every call recorded in the process, so calls on different clients can be put in order.
+/// `times` counts a query repeated identically, back to back, kept once (see AddQuery).
 struct RecordedCall {
     std::string operation;
     std::vector<RecordedArgument> arguments;
     std::uint64_t sequence = 0;
+    std::size_t times = 1;
 };
 
 /// The calls a recording client received, in order. When discarding, calls are only counted
@@ -29,6 +31,9 @@ class CallLog {
   public:
     /// Keeps a copy of the call, or only counts it while discarding.
     void Add(std::string_view operation, std::vector<RecordedArgument> arguments = {});
+    /// Like Add, for a query that callers may repeat every frame: one identical to the last
+    /// kept call only counts up that call's `times`, so polling keeps the log's size fixed.
+    void AddQuery(std::string_view operation, std::vector<RecordedArgument> arguments = {});
 
     const std::vector<RecordedCall>& Calls() const { return calls_; }
     /// The operation names of the kept calls, in order.

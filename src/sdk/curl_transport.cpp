@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <mutex>
 #include <stdexcept>
@@ -19,9 +21,30 @@ void InitialiseCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+struct BodyCollector {
+    std::string* body;
+    std::size_t limit;
+    bool tooLarge = false;
+};
+
+// Returning less than was handed over makes libcurl end the transfer with a write error.
 std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* target) {
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
+    auto& collector = *static_cast<BodyCollector*>(target);
+    const std::size_t bytes = size * count;
+    if (bytes > collector.limit - collector.body->size()) {
+        collector.tooLarge = true;
+        return 0;
+    }
+    collector.body->append(data, bytes);
+    return bytes;
+}
+
+bool IsHttps(const std::string& url) {
+    constexpr std::string_view kScheme = "https://";
+    return url.size() >= kScheme.size() &&
+           std::equal(kScheme.begin(), kScheme.end(), url.begin(), [](char a, char b) {
+               return a == std::tolower(static_cast<unsigned char>(b));
+           });
 }
 
 struct HeaderList {
@@ -90,8 +113,13 @@ HttpResponse CurlTransport::Send(const HttpRequest& request) {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeout.count()));
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.list);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    BodyCollector collector{&response.body, kMaxAnswerBytes};
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, CollectBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &collector);
+    if (!IsHttps(request.url)) {
+        // An empty proxy name overrides every proxy variable of the environment.
+        curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    }
     if (request.method == "POST") {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
@@ -132,6 +160,9 @@ HttpResponse CurlTransport::Send(const HttpRequest& request) {
     if (result == CURLE_ABORTED_BY_CALLBACK) {
         response.body.clear();
         response.error = "cancelled";
+    } else if (collector.tooLarge) {
+        response.body.clear();
+        response.error = "the answer is longer than " + std::to_string(kMaxAnswerBytes) + " bytes";
     } else if (result != CURLE_OK) {
         response.body.clear();
         response.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(result);

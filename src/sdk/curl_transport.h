@@ -9,7 +9,10 @@ namespace sdk {
 
 /// HTTP over libcurl: https with certificate and host verification, plain http only to
 /// loopback (other URLs are refused without a connection), no redirects, connections kept
-/// alive between exchanges. Cancel wakes a waiting Send at once.
+/// alive between exchanges. Plain http never goes through a proxy (it would see the keys in
+/// clear); https honours the usual proxy variables (https_proxy, all_proxy, no_proxy). An
+/// answer body longer than kMaxAnswerBytes fails the exchange. Cancel wakes a waiting Send
+/// at once.
 class CurlTransport : public HttpTransport {
   public:
     CurlTransport();

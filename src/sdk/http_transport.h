@@ -1,11 +1,15 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace sdk {
+
+/// No answer body is kept past this many bytes: a longer one fails the exchange (no answer).
+constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
 
 /// One HTTP exchange to make.
 struct HttpRequest {
@@ -19,7 +23,7 @@ struct HttpRequest {
 };
 
 /// The outcome of one exchange: an answer (`status` > 0) or none (`status` 0 and `error` saying
-/// why: no network, refused URL, timed out, cancelled).
+/// why: no network, refused URL, timed out, cancelled, an answer body too large).
 struct HttpResponse {
     long status = 0;
     std::string body;

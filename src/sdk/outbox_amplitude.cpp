@@ -5,9 +5,8 @@
 
 #include "engine/log/log.h"
 #include "sdk/amplitude_protocol.h"
-#include "sdk/curl_transport.h"
-#include "sdk/endpoint_url.h"
 #include "sdk/random_id.h"
+#include "sdk/upload_start.h"
 #include "sdk/utc_text.h"
 
 namespace sdk {
@@ -100,29 +99,15 @@ void OutboxAmplitude::init(const std::string& apiKey) {
     }
     initialised_ = true;
     const std::string& key = upload_.apiKeyOverride.empty() ? apiKey : upload_.apiKeyOverride;
-    if (upload_.url.empty() || key.empty()) {
-        if (logging_) {
-            engine::Log::Info(
-                "Amplitude: no upload URL or API key configured; events stay in the outbox " +
-                outbox_.FilePath().string());
-        }
-        return;
-    }
-    if (const std::string refused = CheckEndpointUrl(upload_.url); !refused.empty()) {
-        engine::Log::Error("Amplitude: not uploading: the upload URL " + refused);
-        return;
-    }
-    if (!upload_.mayUpload) {
-        engine::Log::Warning("Amplitude: another process uploads the outbox " +
-                             outbox_.FilePath().string() + "; this one only records");
-        return;
-    }
-    worker_ = std::make_unique<UploadWorker>(
-        outbox_, std::make_unique<AmplitudeProtocol>(upload_.url, key),
-        std::make_unique<CurlTransport>(), upload_.options, logging_);
-    if (logging_) {
-        engine::Log::Info("Amplitude: uploading to " + upload_.url);
-    }
+    UploadStart start{"Amplitude",
+                      upload_.url,
+                      !upload_.url.empty() && !key.empty(),
+                      "no upload URL or API key",
+                      upload_.mayUpload,
+                      logging_,
+                      upload_.options};
+    worker_ =
+        StartUploadOrSayWhy(outbox_, start, std::make_unique<AmplitudeProtocol>(upload_.url, key));
 }
 
 void OutboxAmplitude::setUserId(const std::string& userId) {

@@ -12,8 +12,8 @@
 #include "engine/log/log.h"
 #include "sdk/appsflyer_protocol.h"
 #include "sdk/curl_transport.h"
-#include "sdk/endpoint_url.h"
 #include "sdk/random_id.h"
+#include "sdk/upload_start.h"
 #include "sdk/utc_text.h"
 
 namespace sdk {
@@ -142,27 +142,15 @@ void OutboxAppsFlyer::initSDK(const std::string& devKey, const std::string& appI
 }
 
 void OutboxAppsFlyer::StartUpload(const std::string& devKey, const std::string& appId) {
-    if (config_.baseUrl.empty() || devKey.empty() || appId.empty()) {
-        if (delivery_->debug) {
-            engine::Log::Info(
-                "AppsFlyer: no upload URL, dev key or app id configured; events stay in the "
-                "outbox " +
-                outbox_.FilePath().string());
-        }
-        return;
-    }
-    if (const std::string refused = CheckEndpointUrl(config_.baseUrl); !refused.empty()) {
-        engine::Log::Error("AppsFlyer: not uploading: the upload URL " + refused);
-        return;
-    }
-    if (!config_.mayUpload) {
-        engine::Log::Warning("AppsFlyer: another process uploads the outbox " +
-                             outbox_.FilePath().string() + "; this one only records");
-        return;
-    }
-    worker_ = std::make_unique<UploadWorker>(
-        outbox_, std::make_unique<AppsFlyerProtocol>(config_.baseUrl, appId, devKey),
-        std::make_unique<CurlTransport>(), config_.options, delivery_->debug);
+    UploadStart start{"AppsFlyer",
+                      config_.baseUrl,
+                      !config_.baseUrl.empty() && !devKey.empty() && !appId.empty(),
+                      "no upload URL, dev key or app id",
+                      config_.mayUpload,
+                      delivery_->debug,
+                      config_.options};
+    worker_ = StartUploadOrSayWhy(
+        outbox_, start, std::make_unique<AppsFlyerProtocol>(config_.baseUrl, appId, devKey));
 }
 
 std::string OutboxAppsFlyer::OrganicAnswer() {

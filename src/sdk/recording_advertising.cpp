@@ -11,7 +11,7 @@ void RecordingAdvertising::Initialize(std::string_view gameId) {
 }
 
 bool RecordingAdvertising::IsReady(std::string_view placementId) const {
-    log_.Add("IsReady", {std::string(placementId)});
+    log_.AddQuery("IsReady", {std::string(placementId)});
     return ready_.contains(placementId);
 }
 

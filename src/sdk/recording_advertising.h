@@ -13,7 +13,8 @@ namespace sdk {
 /// and a shown advert of a ready placement ends with the scripted next result (Finished until
 /// told otherwise); one of an unready placement fails. Results are posted to the main thread
 /// queue like the real SDK's. Calls are recorded as "Initialize" (game id), "IsReady"
-/// (placement) and "Show" (placement, then the result's name).
+/// (placement; repeated polls of one placement kept once, counted) and "Show" (placement,
+/// then the result's name).
 class RecordingAdvertising : public AdvertisingSdk {
   public:
     void Initialize(std::string_view gameId) override;

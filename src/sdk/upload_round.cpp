@@ -144,10 +144,14 @@ class Round {
         report_.dropped += events.size();
     }
 
+    // Redacted before the cut: a key straddling the cut would otherwise survive in part.
     std::string Excerpt(const std::string& body) const {
-        std::string text =
-            body.size() > kLoggedAnswerBytes ? body.substr(0, kLoggedAnswerBytes) + "..." : body;
-        return Redact(std::move(text), secrets_);
+        std::string text = Redact(body, secrets_);
+        if (text.size() > kLoggedAnswerBytes) {
+            text.resize(kLoggedAnswerBytes);
+            text += "...";
+        }
+        return text;
     }
 
     Outbox& outbox_;

@@ -1,7 +1,8 @@
 // Logs numbered events through the working product-analytics client, which uploads them to
-// the given URL, until killed.
-// Usage: outbox_kill_child DATA_DIR URL FIRST_NUMBER
-// Prints "<n>" after each logEvent of the event with property "n" returned.
+// the given URL, and every tenth one also through the working attribution client, which
+// uploads to ATTRIBUTION_URL, until killed.
+// Usage: outbox_kill_child DATA_DIR URL FIRST_NUMBER ATTRIBUTION_URL
+// Prints "<n>" after each logEvent (and sendEvent) of the event with property "n" returned.
 // Exits 2 when the outbox cannot be opened.
 #include <unistd.h>
 
@@ -14,12 +15,13 @@
 #include "engine/time/clock.h"
 #include "sdk/outbox.h"
 #include "sdk/outbox_amplitude.h"
+#include "sdk/outbox_appsflyer.h"
 
 #include "report_line.h"
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s DATA_DIR URL FIRST_NUMBER\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s DATA_DIR URL FIRST_NUMBER ATTRIBUTION_URL\n", argv[0]);
         return 64;
     }
     engine::Log::SetConsoleEnabled(false);
@@ -36,9 +38,17 @@ int main(int argc, char** argv) {
     sdk::OutboxAmplitude client(*outbox, clock, {"kill-child-device", "1", "Desktop", "Linux"},
                                 upload);
     client.init("");
+    sdk::AppsFlyerConfig attribution;
+    attribution.baseUrl = argv[4];
+    attribution.options.batchThreshold = 1;
+    sdk::OutboxAppsFlyer attributionClient(*outbox, clock, attribution);
+    attributionClient.initSDK("kill-test-dev-key", "kill-test-app", {});
     for (std::int64_t n = std::atoll(argv[3]);; ++n) {
         const sdk::Properties properties{{"n", n}};
         client.logEvent("kill_event", &properties);
+        if (n % 10 == 0) {
+            attributionClient.sendEvent("kill_event", {{"n", std::to_string(n)}});
+        }
         Report(std::to_string(n));
         if (n % 7 == 0) {
             client.uploadEvents();

@@ -14,10 +14,11 @@
 
 namespace sdk::testing {
 
-/// One answer the server gives: a status and a body.
+/// One answer the server gives: a status and a body, after a delay.
 struct Reply {
     int status = 200;
     std::string body = R"({"code":200})";
+    std::chrono::milliseconds delay{0};
 };
 
 /// One request the server received.
@@ -56,6 +57,7 @@ class LoopbackServer {
             received_.push_back(std::move(received));
             lock.unlock();
             changed_.notify_all();
+            std::this_thread::sleep_for(reply.delay);
             response.status = reply.status;
             response.set_content(reply.body, "application/json");
         };

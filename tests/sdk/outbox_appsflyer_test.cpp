@@ -17,9 +17,12 @@
 #include "engine/store/temp_dir.h"
 #include "engine/time/clock.h"
 #include "heard_listener.h"
+#include "sdk/appsflyer_protocol.h"
+#include "sdk/curl_transport.h"
 #include "sdk/loopback_server.h"
 #include "sdk/outbox.h"
 #include "sdk/outbox_appsflyer.h"
+#include "sdk/upload_round.h"
 
 namespace sdk {
 namespace {
@@ -109,6 +112,8 @@ TEST_F(OutboxAppsFlyerTest, TheOtherSourcesAnswerAsConfigured) {
     std::ofstream(file) << R"({"media_source":"campaign_a"})";
     testing::LoopbackServer server;
     server.SetFallback({200, R"({"media_source":"from_url"})"});
+    testing::LoopbackServer oversized;
+    oversized.SetFallback({200, std::string(kMaxAnswerBytes + 1, ' ')});
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"none", ""},
         {"fail:no attribution today", "fail no attribution today"},
@@ -116,6 +121,9 @@ TEST_F(OutboxAppsFlyerTest, TheOtherSourcesAnswerAsConfigured) {
         {"file:" + (dir_.Path() / "missing.json").string(),
          "fail cannot read the conversion data file " + (dir_.Path() / "missing.json").string()},
         {"url:" + server.Url("/conversion"), R"(ok {"media_source":"from_url"})"},
+        {"url:" + oversized.Url("/conversion"),
+         "fail GET " + oversized.Url("/conversion") +
+             " got no answer: the answer is longer than 1048576 bytes"},
     };
     for (const auto& [source, expected] : cases) {
         listener_->heard.clear();
@@ -168,6 +176,30 @@ TEST_F(OutboxAppsFlyerTest, InAppEventsAreUploadedAsServerToServerEvents) {
                                     {"eventValue", R"({"level":"4","hinted":"True"})"},
                                     {"eventTime", "2026-03-14 09:00:01.750"},
                                     {"af_events_api", "true"}}));
+    EXPECT_EQ(outbox_->Count("appsflyer"), 0u);
+}
+
+// These events carry no insert_id, so a resend (after a failure, or a kill between the 200 and
+// the deletion) is only recognisable when it is the same bytes: nothing is made at send time.
+TEST_F(OutboxAppsFlyerTest, AResentEventIsByteForByteTheRecordedOne) {
+    auto client = Launch("none");
+    client->sendEvent("Ads_Watched", {{"level", "4"}});
+    clock_.Advance(3600);
+    testing::LoopbackServer server;
+    server.Queue({{503, "busy"}});
+    AppsFlyerProtocol protocol(server.Url("/api"), "app", "dev-key");
+    CurlTransport transport;
+    for (int round = 0; round < 2; ++round) {
+        engine::LogCapture quiet;
+        RunUploadRound(*outbox_, protocol, transport, {});
+        clock_.Advance(3600);
+    }
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].body, requests[0].body);
+    EXPECT_EQ(requests[1].path, requests[0].path);
+    EXPECT_EQ(requests[1].Header("authentication"), requests[0].Header("authentication"));
+    EXPECT_EQ(nlohmann::json::parse(requests[0].body).at("eventTime"), "2026-03-14 09:00:00.250");
     EXPECT_EQ(outbox_->Count("appsflyer"), 0u);
 }
 

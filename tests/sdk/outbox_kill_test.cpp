@@ -18,6 +18,7 @@
 #include "engine/log/log.h"
 #include "engine/store/temp_dir.h"
 #include "sdk/amplitude_protocol.h"
+#include "sdk/appsflyer_protocol.h"
 #include "sdk/curl_transport.h"
 #include "sdk/loopback_server.h"
 #include "sdk/outbox.h"
@@ -31,7 +32,8 @@ namespace {
 // The logging program, with its stdout read back line by line.
 class LoggingChild {
   public:
-    LoggingChild(const std::filesystem::path& dir, const std::string& url, std::int64_t first) {
+    LoggingChild(const std::filesystem::path& dir, const std::string& url, std::int64_t first,
+                 const std::string& attributionUrl) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) {
             throw std::runtime_error("pipe2 failed");
@@ -40,9 +42,10 @@ class LoggingChild {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
         const std::string program = BIMBOP_OUTBOX_KILL_CHILD;
-        std::string arguments[] = {program, dir.string(), url, std::to_string(first)};
+        std::string arguments[] = {program, dir.string(), url, std::to_string(first),
+                                   attributionUrl};
         char* argv[] = {arguments[0].data(), arguments[1].data(), arguments[2].data(),
-                        arguments[3].data(), nullptr};
+                        arguments[3].data(), arguments[4].data(), nullptr};
         const int error = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
@@ -94,6 +97,9 @@ class RecordingServer {
   public:
     RecordingServer() {
         server_.SetDecide([this](const testing::Received& request) {
+            if (request.path.find("/inappevent/") != std::string::npos) {
+                return Attribution(request);
+            }
             const int round = std::stoi(request.path.substr(request.path.rfind('/') + 1));
             const auto events = nlohmann::json::parse(request.body).at("events");
             // Every fifth request fails, so that retries of the same events happen too.
@@ -110,6 +116,9 @@ class RecordingServer {
     }
 
     std::string Url(int round) const { return server_.Url("/round/" + std::to_string(round)); }
+    std::string AttributionUrl(int round) const {
+        return server_.Url("/attribution/" + std::to_string(round));
+    }
 
     // Called only once no child is running; the server's lock orders it after the handlers.
     std::vector<Sighting> Sightings() {
@@ -119,15 +128,43 @@ class RecordingServer {
     const std::map<std::int64_t, std::set<std::string>>& IdsByNumber() const {
         return idsByNumber_;
     }
+    // Every body each attribution event number came with.
+    const std::map<std::int64_t, std::set<std::string>>& AttributionBodies() const {
+        return attributionBodies_;
+    }
+    const std::set<std::int64_t>& AttributionAcknowledged() const {
+        return attributionAcknowledged_;
+    }
+    std::size_t AttributionRequests() const { return attributionRequests_; }
 
   private:
+    // One event per request, answered a little late so that kills land while it is on the
+    // wire; every fifth fails.
+    testing::Reply Attribution(const testing::Received& request) {
+        const auto values = nlohmann::json::parse(
+            nlohmann::json::parse(request.body).at("eventValue").get<std::string>());
+        const std::int64_t number = std::stoll(values.at("n").get<std::string>());
+        attributionBodies_[number].insert(request.body);
+        if (++attributionRequests_ % 5 == 0) {
+            return testing::Reply{503, "{}", std::chrono::milliseconds(2)};
+        }
+        attributionAcknowledged_.insert(number);
+        return testing::Reply{200, "ok", std::chrono::milliseconds(2)};
+    }
+
     testing::LoopbackServer server_;
     int requests_ = 0;
     std::map<int, std::size_t> perRound_;
     std::vector<Sighting> sightings_;
     std::map<std::int64_t, std::set<std::string>> idsByNumber_;
+    std::map<std::int64_t, std::set<std::string>> attributionBodies_;
+    std::set<std::int64_t> attributionAcknowledged_;
+    std::size_t attributionRequests_ = 0;
 };
 
+// Children log and upload to both services until killed, 60 times; a last run uploads the
+// rest. Every product-analytics event keeps one insert_id, and an attribution event (which has
+// none) comes again only as the same bytes.
 TEST(OutboxKillTest, EveryLoggedEventIsDeliveredOrWaitingAndNoAcknowledgedOneIsResentLater) {
     constexpr int kRounds = 60;
     engine::testing::TempDir dir;
@@ -136,7 +173,8 @@ TEST(OutboxKillTest, EveryLoggedEventIsDeliveredOrWaitingAndNoAcknowledgedOneIsR
     std::set<std::int64_t> logged;
     for (int round = 0; round < kRounds; ++round) {
         // Numbers of their own per round: a child may have logged more than it reported.
-        LoggingChild child(dir.Path(), server.Url(round), std::int64_t{round} * 1'000'000);
+        LoggingChild child(dir.Path(), server.Url(round), std::int64_t{round} * 1'000'000,
+                           server.AttributionUrl(round));
         const int before = std::uniform_int_distribution<int>(1, 150)(random);
         for (int i = 0; i < before; ++i) {
             const auto number = child.ReadNumber();
@@ -159,6 +197,13 @@ TEST(OutboxKillTest, EveryLoggedEventIsDeliveredOrWaitingAndNoAcknowledgedOneIsR
         RunUploadRound(*outbox, protocol, transport, {});
     }
     EXPECT_EQ(outbox->Count("amplitude"), 0u);
+    for (int attempt = 0; attempt < 1000 && outbox->Count("appsflyer") > 0; ++attempt) {
+        AppsFlyerProtocol protocol(server.AttributionUrl(kRounds), "kill-test-app",
+                                   "kill-test-dev-key");
+        CurlTransport transport;
+        RunUploadRound(*outbox, protocol, transport, {});
+    }
+    EXPECT_EQ(outbox->Count("appsflyer"), 0u);
 
     const std::vector<Sighting> sightings = server.Sightings();
     std::set<std::int64_t> delivered;
@@ -199,7 +244,22 @@ TEST(OutboxKillTest, EveryLoggedEventIsDeliveredOrWaitingAndNoAcknowledgedOneIsR
     for (const std::int64_t number : logged) {
         ASSERT_TRUE(delivered.contains(number)) << "event " << number << " was lost";
     }
+    std::size_t attributionLogged = 0;
+    for (const std::int64_t number : logged) {
+        if (number % 10 != 0) {
+            continue;
+        }
+        ++attributionLogged;
+        ASSERT_TRUE(server.AttributionAcknowledged().contains(number))
+            << "attribution event " << number << " was lost";
+    }
+    for (const auto& [number, bodies] : server.AttributionBodies()) {
+        EXPECT_EQ(bodies.size(), 1u) << "attribution event " << number << " was resent changed";
+    }
     RecordProperty("events", static_cast<int>(logged.size()));
+    RecordProperty("attribution_events", static_cast<int>(attributionLogged));
+    RecordProperty("attribution_sent_again", static_cast<int>(server.AttributionRequests() -
+                                                              server.AttributionBodies().size()));
     RecordProperty("requests", static_cast<int>(sightings.size()));
     RecordProperty("resent_after_kill", static_cast<int>(resent));
 }

@@ -50,6 +50,25 @@ TEST(RecordingAdvertisingTest, DeliversTheScriptedResultOnTheMainThreadQueue) {
                                    "Show interstitial Failed", "Show rewardedVideo Failed"));
 }
 
+TEST(RecordingAdvertisingTest, RepeatedReadinessPollsAreKeptOnceWithACount) {
+    RecordingAdvertising ads;
+    for (int frame = 0; frame < 100'000; ++frame) {
+        ads.IsReady("rewardedVideo");
+    }
+    ads.IsReady("interstitial");
+    ads.Show("interstitial", {});
+    ads.IsReady("interstitial");
+    ads.IsReady("interstitial");
+    const auto& calls = ads.Log().Calls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].times, 100'000u);
+    EXPECT_EQ(calls[1].times, 1u);
+    EXPECT_EQ(calls[2].operation, "Show");
+    EXPECT_EQ(calls[3].times, 2u);
+    EXPECT_EQ(calls[3].arguments, std::vector<RecordedArgument>{std::string("interstitial")});
+    EXPECT_EQ(ads.Log().Received(), 100'004u);
+}
+
 TEST(RecordingAdvertisingTest, ResultNamesCoverEveryValue) {
     EXPECT_EQ(ShowResultName(ShowResult::Failed), "Failed");
     EXPECT_EQ(ShowResultName(ShowResult::Skipped), "Skipped");

@@ -148,6 +148,53 @@ TEST_F(UploadRoundTest, BadRequestNamingNoEventKeepsThemAndNeverLogsTheKey) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Invalid API key: <redacted>"));
 }
 
+TEST_F(UploadRoundTest, AKeyStraddlingTheLogCutLeavesNoPartOfItInTheLog) {
+    LoopbackServer server;
+    const std::string echo = std::string(295, 'x') + kKey + std::string(100, 'y');
+    server.Queue({{400, echo}, {401, echo}});
+    AddEvents(1);
+    engine::LogCapture log;
+    Run(server.Url());
+    Run(server.Url());
+    const auto errors = log.Lines(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    for (const std::string& line : errors) {
+        EXPECT_THAT(line, ::testing::Not(HasSubstr(std::string(kKey).substr(0, 5))));
+        EXPECT_THAT(line, HasSubstr(std::string(295, 'x') + "<re"));
+    }
+}
+
+TEST_F(UploadRoundTest, ADeeplyNestedBadRequestAnswerNamesNoEvent) {
+    LoopbackServer server;
+    server.Queue({{400, R"({"events_with_invalid_fields":)" + std::string(50'000, '[') +
+                            std::string(50'000, ']') + "}"}});
+    AddEvents(2);
+    engine::LogCapture log;
+    EXPECT_EQ(Run(server.Url()).outcome, RoundOutcome::Failed);
+    EXPECT_THAT(Waiting(), ElementsAre("e0", "e1"));
+}
+
+// An answer body of exactly the bound is read; one byte more fails the exchange.
+TEST_F(UploadRoundTest, AnAnswerPastOneMebibyteFailsAndKeepsTheEvents) {
+    for (const std::size_t size : {kMaxAnswerBytes, kMaxAnswerBytes + 1, 8 * kMaxAnswerBytes}) {
+        SCOPED_TRACE(size);
+        LoopbackServer server;
+        server.SetFallback({200, std::string(size, ' ')});
+        AddEvents(1);
+        const RoundReport report = Run(server.Url());
+        if (size == kMaxAnswerBytes) {
+            EXPECT_EQ(report.outcome, RoundOutcome::Emptied);
+            EXPECT_TRUE(Waiting().empty());
+        } else {
+            EXPECT_EQ(report.outcome, RoundOutcome::Failed);
+            EXPECT_THAT(report.lastAnswer, HasSubstr("longer than 1048576 bytes"));
+            ASSERT_EQ(Waiting().size(), 1u);
+            EXPECT_EQ(outbox_->All()[0].attempts, 1);
+            outbox_->Remove({outbox_->All()[0].sequence});
+        }
+    }
+}
+
 TEST_F(UploadRoundTest, TooLargeSplitsTheBatchAndDropsASingleEventStillTooLarge) {
     LoopbackServer server;
     // Refuses any request of more than two events, and any holding the event e3.
@@ -246,7 +293,7 @@ TEST_F(UploadRoundTest, ADeadlineThatHasPassedSendsNothing) {
 
 TEST_F(UploadRoundTest, AttributionEventsGoOnePerRequestWithTheDevKeyHeader) {
     LoopbackServer server;
-    for (const char* name : {"first", "second"}) {
+    for (const char* name : {"first", "second", "third"}) {
         OutboxEvent event;
         event.service = "appsflyer";
         event.insertId = name;
@@ -254,19 +301,26 @@ TEST_F(UploadRoundTest, AttributionEventsGoOnePerRequestWithTheDevKeyHeader) {
         event.body = std::string(R"({"eventName":")") + name + "\"}";
         outbox_->Append(event);
     }
-    server.Queue({{400, "bad"}});
+    // A 400 that names the event drops it; one that names none keeps it, as for analytics.
+    server.Queue({{400, R"({"events_with_invalid_fields":{"eventName":[0]}})"},
+                  {200, "ok"},
+                  {400, "Bad Request"}});
     AppsFlyerProtocol protocol(server.Url("/base/"), "id123", "dev-key");
     CurlTransport transport;
     engine::LogCapture log;
     const RoundReport report = RunUploadRound(*outbox_, protocol, transport, {});
+    EXPECT_EQ(report.outcome, RoundOutcome::Failed);
     EXPECT_EQ(report.dropped, 1u);
     EXPECT_EQ(report.delivered, 1u);
+    EXPECT_THAT(Waiting(), ElementsAre("third"));
+    EXPECT_EQ(outbox_->All()[0].attempts, 1);
     const auto requests = server.Requests();
-    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[1].path, "/base/inappevent/id123");
     EXPECT_EQ(requests[1].Header("authentication"), "dev-key");
     EXPECT_EQ(requests[1].body, R"({"eventName":"second"})");
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'first'"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "without naming invalid events"));
 }
 
 }  // namespace
