@@ -10,6 +10,9 @@
 
 namespace app {
 
+/// The font every text is drawn with, under the assets folder.
+inline constexpr const char* kFontFile = "fonts/DejaVuSans-Bold.ttf";
+
 /// How a text block lays out at one pixel size.
 struct TextExtent {
     /// The widest line, in pixels.

@@ -67,7 +67,7 @@ int RowOf(engine::TextAlignment alignment) {
 SceneRenderer::SceneRenderer(SDL_Renderer& renderer, const std::filesystem::path& assetsRoot)
     : renderer_(renderer),
       sprites_(renderer, assetsRoot / kArtFolder),
-      texts_(renderer, assetsRoot / kFontPath) {}
+      texts_(renderer, assetsRoot / kFontFile) {}
 
 void SceneRenderer::Build(const engine::World& world, DrawList& list) {
     list.Clear();

@@ -9,6 +9,7 @@
 #include "app/desktop/draw_list.h"
 #include "app/desktop/sprite_textures.h"
 #include "app/desktop/text_textures.h"
+#include "app/font_metrics.h"
 #include "app/sprite_files.h"
 #include "engine/core/world.h"
 #include "engine/math/color.h"
@@ -20,9 +21,6 @@ class Text;
 }  // namespace engine
 
 namespace app::desktop {
-
-/// The font every text is drawn with, under the assets folder.
-inline constexpr const char* kFontPath = "fonts/DejaVuSans-Bold.ttf";
 
 /// Draws whatever a world holds, as its main camera sees it on the device's screen: images
 /// (sprites or shapes, tinted, cut by their fill), texts and particles, in hierarchy order
