@@ -7,6 +7,7 @@
 #include "puzzles/cloud_puzzle.h"
 #include "puzzles/color_mix.h"
 #include "puzzles/de_active_game.h"
+#include "puzzles/fade_on_enable.h"
 #include "puzzles/move_object.h"
 #include "puzzles/shake_detect.h"
 #include "puzzles/test_particles.h"
@@ -49,6 +50,7 @@ void RegisterScenePuzzles(engine::ComponentRegistry& components,
 void RegisterPresentationHelpers(engine::ComponentRegistry& components) {
     components.Register<TextWritter>().Field("letterPause", &TextWritter::letterPause);
     components.Register<DeActiveGame>().Field("_delay", &DeActiveGame::_delay);
+    components.Register<FadeOnEnable>().Field("seconds", &FadeOnEnable::seconds);
     components.Register<TestParticles>().Field("delay", &TestParticles::delay);
     components.Register<CanvasSetter>();
 }
