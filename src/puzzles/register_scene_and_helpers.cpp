@@ -3,6 +3,7 @@
 #include "engine/core/operations.h"
 #include "engine/scene/component_registry.h"
 #include "engine/tween/tween_names.h"
+#include "puzzles/button_press_scale.h"
 #include "puzzles/canvas_setter.h"
 #include "puzzles/cloud_puzzle.h"
 #include "puzzles/color_mix.h"
@@ -51,6 +52,9 @@ void RegisterPresentationHelpers(engine::ComponentRegistry& components) {
     components.Register<TextWritter>().Field("letterPause", &TextWritter::letterPause);
     components.Register<DeActiveGame>().Field("_delay", &DeActiveGame::_delay);
     components.Register<FadeOnEnable>().Field("seconds", &FadeOnEnable::seconds);
+    components.Register<ButtonPressScale>()
+        .Field("squeeze", &ButtonPressScale::squeeze)
+        .Field("seconds", &ButtonPressScale::seconds);
     components.Register<TestParticles>().Field("delay", &TestParticles::delay);
     components.Register<CanvasSetter>();
 }
@@ -108,6 +112,7 @@ void RegisterScenePuzzleAndHelperComponents(engine::ComponentRegistry& component
     // Private operations, reached only by the components' own delayed calls.
     operations.Register("LevelEnd", &ColorMix::LevelEnd);
     operations.Register("DeActive", &DeActiveGame::DeActive);
+    operations.Register("Press", &ButtonPressScale::Press);
     operations.Register("DD", &TestParticles::DD);
 }
 
