@@ -1,13 +1,15 @@
 #include "app/level_checker.h"
 
 #include <chrono>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 
 #include "app/headless_launch.h"
 #include "app/level_look_check.h"
-#include "app/sprite_files.h"
 #include "app/script.h"
 #include "app/script_runner.h"
+#include "app/sprite_files.h"
 #include "app/temporary_directory.h"
 #include "app/transcript.h"
 #include "app/transcript_logging.h"
@@ -92,11 +94,17 @@ std::vector<std::string> LevelPaths(const std::filesystem::path& scene, std::str
         return paths;
     }
     const std::filesystem::path assets = engine::Resources::AssetsRoot();
-    FontMetrics metrics(assets / kFontFile);
+    std::optional<FontMetrics> metrics;
+    try {
+        metrics.emplace(assets / kFontFile);
+    } catch (const std::runtime_error& failure) {
+        error = std::string("texts cannot be measured: ") + failure.what();
+        return paths;
+    }
     for (const auto& level : manager->levels) {
         paths.push_back(level ? level->Path() : std::string());
         looks.push_back(level ? LevelLookProblems(*level, manager->hintObject.Get(),
-                                                  assets / kArtFolder, metrics)
+                                                  assets / kArtFolder, *metrics)
                               : std::vector<std::string>{});
     }
     return paths;
