@@ -28,9 +28,9 @@ struct LevelCheckReport {
 /// after 3 seconds of waiting the level's own solution is played, then 3 more seconds. A level
 /// passes when it completes exactly once, after its solution and not before, the stored level
 /// moves on to the next one (the first after the last), and nothing is logged as an error or an
-/// exception; and when its wrong move, played the same way from another fresh install, runs
-/// without a script error and does not complete it. Main thread only; logs go to the checks,
-/// not to the console.
+/// exception; when its wrong move, played the same way from another fresh install, runs
+/// without a script error and does not complete it; and when LevelLookProblems finds nothing. Main
+/// thread only; logs go to the checks, not to the console.
 LevelCheckReport CheckLevels(const std::filesystem::path& scene);
 
 }  // namespace app

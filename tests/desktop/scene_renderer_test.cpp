@@ -1,12 +1,16 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "../engine/input/screen_guard.h"
 #include "../engine/store/temp_dir.h"
 #include "app/desktop/offscreen_render.h"
 #include "app/desktop/sdl_handles.h"
+#include "app/desktop/sprite_textures.h"
 #include "engine/core/headless_loop.h"
 #include "engine/platform/resources.h"
 #include "engine/runtime/engine_runtime.h"
@@ -128,15 +132,38 @@ TEST_F(SceneRendererTest, DrawsLiveParticlesAtTheirWorldPositions) {
     EXPECT_TRUE(testing::Near(frame.At(270 + 40, 480), kBackground));
 }
 
+/// Assets of the test's own: an art folder to fill, and the shipped fonts. The renderer reads
+/// them while the fixture lives.
+class SpriteRenderTest : public ::testing::Test {
+  protected:
+    SpriteRenderTest() {
+        engine::RegisterEngineComponents();
+        std::filesystem::create_directories(assets.Path() / "art");
+        std::filesystem::create_directory_symlink(builtAssets / "fonts", assets.Path() / "fonts");
+        engine::Resources::SetAssetsRoot(assets.Path());
+    }
+    ~SpriteRenderTest() override { engine::Resources::SetAssetsRoot(builtAssets); }
+
+    /// The canvas holding `children`, drawn at the current screen size.
+    testing::RenderedFrame Draw(const std::string& children) {
+        engine::ManualClock clock;
+        engine::EngineRuntime runtime(clock);
+        const engine::SceneLoadResult loaded = engine::SceneLoader::LoadFromString(
+            runtime.GetWorld(), R"({"objects": [{"name": "Canvas", "components": [
+              {"type": "Canvas"}, {"type": "CanvasScaler"}], "children": [)" +
+                                    children + "]}]}");
+        EXPECT_TRUE(loaded.ok) << loaded.error;
+        return testing::RenderedFrame(RenderToSurface(runtime.GetWorld()));
+    }
+
+    const std::filesystem::path builtAssets = engine::Resources::AssetsRoot();
+    engine::testing::TempDir assets;
+};
+
 // A sprite's picture is stretched over the image's rectangle the right way up and tinted by
 // the image's colour; a missing sprite draws the image's shape instead.
-TEST(SpriteRenderTest, StretchesTheSpriteUprightAndTintsIt) {
-    engine::RegisterEngineComponents();
+TEST_F(SpriteRenderTest, StretchesTheSpriteUprightAndTintsIt) {
     engine::testing::ScreenGuard screen{540, 960};
-    engine::testing::TempDir assets;
-    const std::filesystem::path builtAssets = engine::Resources::AssetsRoot();
-    std::filesystem::create_directories(assets.Path() / "sprites");
-    std::filesystem::create_directory_symlink(builtAssets / "fonts", assets.Path() / "fonts");
     {
         // Four coloured quarters (SDL's software triangles mis-sample textures of 2 x 2).
         constexpr int kSide = 8;
@@ -154,15 +181,9 @@ TEST(SpriteRenderTest, StretchesTheSpriteUprightAndTintsIt) {
                 row[x] = colours[(y >= kSide / 2 ? 2 : 0) + (x >= kSide / 2 ? 1 : 0)];
             }
         }
-        ASSERT_EQ(IMG_SavePNG(quadrants.get(), (assets.Path() / "sprites/quads.png").c_str()), 0);
+        ASSERT_EQ(IMG_SavePNG(quadrants.get(), (assets.Path() / "art/quads.png").c_str()), 0);
     }
-    engine::Resources::SetAssetsRoot(assets.Path());
-
-    engine::ManualClock clock;
-    engine::EngineRuntime runtime(clock);
-    const engine::SceneLoadResult loaded = engine::SceneLoader::LoadFromString(
-        runtime.GetWorld(), R"({"objects": [{"name": "Canvas", "components": [
-          {"type": "Canvas"}, {"type": "CanvasScaler"}], "children": [
+    const testing::RenderedFrame frame = Draw(R"(
           {"name": "Picture", "components": [{"type": "Image", "fields": {
             "sprite": "quads", "size": [800, 800]}}]},
           {"name": "Tinted", "transform": {"position": [0, -700]}, "components": [
@@ -170,10 +191,7 @@ TEST(SpriteRenderTest, StretchesTheSpriteUprightAndTintsIt) {
                                          "color": "#808080"}}]},
           {"name": "Missing", "transform": {"position": [0, 700]}, "components": [
             {"type": "Image", "fields": {"sprite": "no such sprite", "size": [200, 200],
-                                         "color": "#00FF00"}}]}]}]})");
-    ASSERT_TRUE(loaded.ok) << loaded.error;
-    const testing::RenderedFrame frame(RenderToSurface(runtime.GetWorld()));
-    engine::Resources::SetAssetsRoot(builtAssets);
+                                         "color": "#00FF00"}}]})");
 
     // The picture covers window pixels 70..470 by 280..680; sample well inside each quarter.
     EXPECT_TRUE(testing::Near(frame.At(100, 310), {255, 0, 0}, 2));
@@ -182,6 +200,41 @@ TEST(SpriteRenderTest, StretchesTheSpriteUprightAndTintsIt) {
     EXPECT_TRUE(testing::Near(frame.At(440, 650), {255, 255, 255}, 2));
     EXPECT_TRUE(testing::Near(frame.At(315, 860), {128, 128, 128}, 2)) << "white times grey";
     EXPECT_TRUE(testing::Near(frame.At(270, 130), {0, 255, 0}, 2));
+}
+
+// An SVG sprite is rasterised at the size it has on screen: its edges stay one pixel sharp
+// at a small and at a large window, where one stretched bitmap would blur at the large one.
+TEST_F(SpriteRenderTest, RasterisesAnSvgAtItsSizeOnScreen) {
+    {
+        std::ofstream svg(assets.Path() / "art/halves.svg");
+        svg << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" viewBox="0 0 10 10">
+                  <rect x="0" y="0" width="5" height="10" fill="#FF0000"/>
+                  <rect x="5" y="0" width="5" height="10" fill="#0000FF"/></svg>)";
+    }
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
+        engine::testing::ScreenGuard screen{width, height};
+        const testing::RenderedFrame frame = Draw(R"(
+              {"name": "Picture", "components": [{"type": "Image", "fields": {
+                "sprite": "halves", "size": [800, 800]}}]})");
+        const int middle = width / 2;
+        const int y = height / 2;
+        EXPECT_TRUE(testing::Near(frame.At(middle - 2, y), {255, 0, 0}, 8)) << width;
+        EXPECT_TRUE(testing::Near(frame.At(middle + 2, y), {0, 0, 255}, 8)) << width;
+    }
+}
+
+TEST(SpriteRasterSizeTest, CoversTheScreenSizeOnFewSteps) {
+    for (const float pixels : {0.2f, 1.0f, 7.5f, 8.0f, 100.0f, 257.0f, 999.9f, 4096.0f}) {
+        const int size = SpriteTextures::RasterSize(pixels);
+        EXPECT_GE(static_cast<float>(size), pixels) << pixels;
+        EXPECT_LE(static_cast<float>(size), std::max(1.0f, pixels * 1.125f + 1.0f)) << pixels;
+    }
+    EXPECT_EQ(SpriteTextures::RasterSize(1e6f), 4096);
+    std::set<int> sizes;
+    for (int pixels = 200; pixels <= 400; ++pixels) {
+        sizes.insert(SpriteTextures::RasterSize(static_cast<float>(pixels)));
+    }
+    EXPECT_LE(sizes.size(), 9u) << "a picture growing from 200 to 400 px is rasterised this often";
 }
 
 }  // namespace
