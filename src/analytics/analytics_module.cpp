@@ -141,6 +141,8 @@ engine::Task<void> AnalyticsModule::InstanceInitialize(AnalyticsEnvironment envi
     m_appsFlyer->Initialize(*m_settings, *this, *m_analyticsTracker);
     m_firebase->Initialize(*m_settings);
     m_facebook->Initialize(*m_settings);
+    m_clientsUp = true;
+    SendHeldRevenue();
     StartSession();
     m_initialized = true;
     for (AScriptableTracker* tracker : m_trackers) {
@@ -269,7 +271,7 @@ void AnalyticsModule::EndSession() {
     m_analyticsTracker->OnSessionEnded(interrupted);
     m_hasOpenSession = false;
     // Before the clients are up nothing has reached them, so there is nothing to upload.
-    if (m_amplitude->IsInitialized()) {
+    if (m_clientsUp) {
         m_amplitude->UploadEvents();
     }
 }
@@ -325,7 +327,7 @@ void AnalyticsModule::TrackEvent(std::string_view eventName, const EventData* ev
     }
     // Events wait while the clients are not up yet (a session opened by a resume during the
     // identifier request), as they do while conversion data is awaited.
-    const bool clientsReady = m_amplitude->IsInitialized();
+    const bool clientsReady = m_clientsUp;
     if (!m_conversionData->CanTrack() || m_eventsToTrack->Count() > 0 || !clientsReady) {
         m_eventsToTrack->Enqueue(eventName, &m_eventDataDict, &m_userDataDict, endPoint);
         m_eventsToTrack->Save(GetWorld().Store());
@@ -360,13 +362,19 @@ void AnalyticsModule::TryTrackAllPendingEvents() {
         "TryTrackAllPendingEvents :: Conversion data is ready to be "
         "tracked? ",
         m_conversionData->CanTrack(), " :: Has pending event? ", m_eventsToTrack->Count() > 0));
-    if (m_conversionData->CanTrack() && m_eventsToTrack->Count() > 0) {
+    if (CanDrain()) {
         SetEnabled(true);
     }
 }
 
+bool AnalyticsModule::CanDrain() const {
+    // Before the clients are up a drained event would reach a client that is not started;
+    // the end of initialisation starts the drain instead.
+    return m_clientsUp && m_conversionData->CanTrack() && m_eventsToTrack->Count() > 0;
+}
+
 void AnalyticsModule::LateUpdate() {
-    if (m_conversionData->CanTrack() && m_eventsToTrack->Count() > 0) {
+    if (CanDrain()) {
         const TrackEventCacheData& record = m_eventsToTrack->Dequeue();
         ANALYTICS_DEBUG_LOG(Message("Track Pending Event: ", record.eventName,
                                     " :: Remaining: ", m_eventsToTrack->Count()));
@@ -375,7 +383,7 @@ void AnalyticsModule::LateUpdate() {
         InternalTrackEvent(record.eventName, m_drainUserData, m_drainEventData, record.endPoint);
         m_eventsToTrack->Save(GetWorld().Store());
     }
-    if (m_eventsToTrack->Count() == 0) {
+    if (!CanDrain()) {
         SetEnabled(false);
     }
 }
@@ -386,12 +394,20 @@ void AnalyticsModule::TrackRevenue(std::string_view itemId, std::int32_t quantit
         return;
     }
     ANALYTICS_DEBUG_LOG(RevenueText(itemId, quantity, priceInUSD));
-    if (!m_amplitude->IsInitialized()) {
-        ANALYTICS_DEBUG_WARNING("TrackRevenue [" + std::string(itemId) +
-                                "] dropped: the Amplitude client is not initialized yet");
+    if (!m_clientsUp) {
+        // Revenue is never put in the stored queue: it waits in memory for this run only.
+        m_heldRevenue.push_back({std::string(itemId), quantity, priceInUSD});
         return;
     }
     m_amplitude->TrackRevenue(itemId, quantity, priceInUSD);
+}
+
+void AnalyticsModule::SendHeldRevenue() {
+    std::vector<HeldRevenue> held = std::move(m_heldRevenue);
+    m_heldRevenue.clear();
+    for (const HeldRevenue& revenue : held) {
+        m_amplitude->TrackRevenue(revenue.itemId, revenue.quantity, revenue.priceInUSD);
+    }
 }
 
 std::size_t AnalyticsModule::PendingEventCount() const {
