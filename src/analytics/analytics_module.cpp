@@ -28,6 +28,8 @@ namespace {
 
 constexpr std::string_view kObjectName = "__AnalyticsModule__";
 constexpr std::string_view kEmptyIdfaGaid = "00000000-0000-0000-0000-000000000000";
+// The fewest drained events between two saves of the pending queue.
+constexpr std::size_t kDrainEventsPerSave = 16;
 
 template <typename Part>
 void AppendPart(std::string& text, const Part& part) {
@@ -123,6 +125,10 @@ engine::Task<void> AnalyticsModule::InstanceInitialize(AnalyticsEnvironment envi
         environment.loadSettings ? environment.loadSettings() : AnalyticsModuleSettings::Load();
     m_eventsToTrack = std::make_unique<TrackEventCacheDataQueue>(
         TrackEventCacheDataQueue::Load(GetWorld().Store()));
+    // Insert ids given at load are kept before any event is handed over with them.
+    if (m_eventsToTrack->NeedsSave()) {
+        m_eventsToTrack->Save(GetWorld().Store());
+    }
     m_conversionData =
         UserDataLoader::Load<ConversionData>(GetWorld(), ConversionData::STORAGE_KEY);
     ANALYTICS_DEBUG_LOG(Message("Pending events? ", m_eventsToTrack->Count(),
@@ -281,6 +287,9 @@ void AnalyticsModule::OnApplicationPause(bool paused) {
     if (!UsableFor("OnApplicationPause")) {
         return;
     }
+    if (paused) {
+        SaveDrainedEvents();
+    }
     if (paused && m_hasOpenSession) {
         for (AScriptableTracker* tracker : m_trackers) {
             tracker->OnPauseChanged(true);
@@ -299,8 +308,15 @@ void AnalyticsModule::OnApplicationQuit() {
     if (!UsableFor("OnApplicationQuit")) {
         return;
     }
+    SaveDrainedEvents();
     if (m_hasOpenSession) {
         EndSession();
+    }
+}
+
+void AnalyticsModule::SaveDrainedEvents() {
+    if (m_eventsToTrack != nullptr && m_eventsToTrack->UnsavedDequeues() > 0) {
+        m_eventsToTrack->Save(GetWorld().Store());
     }
 }
 
@@ -340,13 +356,14 @@ void AnalyticsModule::TrackEvent(std::string_view eventName, const EventData* ev
 }
 
 void AnalyticsModule::InternalTrackEvent(std::string_view eventName, EventData& userDataDict,
-                                         const EventData& eventData, ETrackingEndpoint endPoint) {
+                                         const EventData& eventData, ETrackingEndpoint endPoint,
+                                         std::string_view insertId) {
     ANALYTICS_DEBUG_LOG(Message("InternalTrackEvent [", EndpointName(endPoint), "]: ", eventName,
                                 "\nEventData:\n", LogDictionary(eventData)));
     switch (endPoint) {
         case ETrackingEndpoint::AMPLITUDE:
             m_conversionData->Populate(userDataDict);
-            m_amplitude->TrackEvent(eventName, &eventData, userDataDict);
+            m_amplitude->TrackEvent(eventName, &eventData, userDataDict, insertId);
             break;
         case ETrackingEndpoint::APPSFLYER:
             m_appsFlyer->TrackEvent(eventName, &eventData);
@@ -380,8 +397,17 @@ void AnalyticsModule::LateUpdate() {
                                     " :: Remaining: ", m_eventsToTrack->Count()));
         record.ReadUserData(m_drainUserData);
         record.ReadEventData(m_drainEventData);
-        InternalTrackEvent(record.eventName, m_drainUserData, m_drainEventData, record.endPoint);
-        m_eventsToTrack->Save(GetWorld().Store());
+        InternalTrackEvent(record.eventName, m_drainUserData, m_drainEventData, record.endPoint,
+                           record.insertId);
+        // A product-analytics event handed over again after a kill carries the same insert
+        // id, so the queue is saved only now and then: once a quarter of what is left (at
+        // least kDrainEventsPerSave) has gone, keeping the drain's writes linear in the
+        // queue. Other services' events have no such id and are saved at once.
+        const std::size_t saveEvery = std::max(kDrainEventsPerSave, m_eventsToTrack->Count() / 4);
+        if (record.endPoint != ETrackingEndpoint::AMPLITUDE ||
+            m_eventsToTrack->UnsavedDequeues() >= saveEvery || m_eventsToTrack->Count() == 0) {
+            m_eventsToTrack->Save(GetWorld().Store());
+        }
     }
     if (!CanDrain()) {
         SetEnabled(false);

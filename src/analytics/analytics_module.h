@@ -130,8 +130,12 @@ class AnalyticsModule : public engine::Component {
     void StartSession();
     void EndSession();
 
+    /// `insertId` is the queued event's own; empty lets the client give one.
     void InternalTrackEvent(std::string_view eventName, EventData& userDataDict,
-                            const EventData& eventData, ETrackingEndpoint endPoint);
+                            const EventData& eventData, ETrackingEndpoint endPoint,
+                            std::string_view insertId = {});
+    /// Saves the pending queue when drained events are not saved yet.
+    void SaveDrainedEvents();
     void TryTrackAllPendingEvents();
     /// Whether the drain step may send: clients up, conversion data settled, events pending.
     bool CanDrain() const;

@@ -156,10 +156,15 @@ void OutboxAmplitude::setUserProperties(const Properties& properties) {
 }
 
 void OutboxAmplitude::logEvent(const std::string& eventName, const Properties* eventProperties) {
+    logEvent(eventName, eventProperties, std::string());
+}
+
+void OutboxAmplitude::logEvent(const std::string& eventName, const Properties* eventProperties,
+                               const std::string& insertId) {
     nlohmann::ordered_json event = nlohmann::ordered_json::object();
     event["event_properties"] = eventProperties == nullptr ? nlohmann::ordered_json::object()
                                                            : PropertiesJson(*eventProperties);
-    Record(eventName, std::move(event));
+    Record(eventName, std::move(event), insertId);
 }
 
 void OutboxAmplitude::logRevenue(const std::string& productId, std::int32_t quantity,
@@ -172,11 +177,12 @@ void OutboxAmplitude::logRevenue(const std::string& productId, std::int32_t quan
     Record("revenue_amount", std::move(event));
 }
 
-void OutboxAmplitude::Record(const std::string& eventType, nlohmann::ordered_json details) {
+void OutboxAmplitude::Record(const std::string& eventType, nlohmann::ordered_json details,
+                             const std::string& insertId) {
     const std::int64_t now = UtcMilliseconds(clock_);
     OutboxEvent stored;
     stored.service = "amplitude";
-    stored.insertId = RandomUuid();
+    stored.insertId = insertId.empty() ? RandomUuid() : insertId;
     stored.eventType = eventType;
     stored.timeMs = now;
     stored.sessionId = sessionId_;
