@@ -364,6 +364,42 @@ void BM_DrainStoredEvents(benchmark::State& state) {
 }
 BENCHMARK(BM_DrainStoredEvents)->Arg(1000)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// An attribution answer of N keys arriving while the module waits for it: the conversion
+// record reads and saves it, the install event goes out with every key as a user property,
+// and one game event after it does the same. Keys are four base-36 characters, so that
+// 100,000 of them fit in the 1 MiB an answer may have. One run per N.
+void BM_AttributionAnswer(benchmark::State& state) {
+    Prepare();
+    const auto keys = static_cast<int>(state.range(0));
+    std::string answer = "{";
+    constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (int i = 0; i < keys; ++i) {
+        answer += i == 0 ? "\"" : ",\"";
+        for (int rest = i, place = 0; place < 4; ++place, rest /= 36) {
+            answer.push_back(kDigits[static_cast<std::size_t>(rest % 36)]);
+        }
+        answer += "\":1";
+    }
+    answer += "}";
+    DataDir dir;
+    Module module(dir.Path(), R"({"storageKey":"Analytics_Conversion_Data","m_hasTimedout":false,)"
+                              R"("m_hasConversionData":false,"m_cachedConversionDataKeys":[],)"
+                              R"("m_cachedConversionDataValues":[]})");
+    for (auto _ : state) {
+        module.Analytics().UpdateAppsFlyerConversionData(answer);
+        while (module.Analytics().PendingEventCount() > 0) {
+            module.Loop().RunFrames(1);
+        }
+        module.Game().LevelCompleted(1);
+    }
+    state.counters["answer_bytes"] = static_cast<double>(answer.size());
+}
+BENCHMARK(BM_AttributionAnswer)
+    ->Arg(16000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
 // 100,000 events through the queue and the drain: each frame one event is tracked behind the
 // pending ones and the oldest is sent. Reports heap allocations per event over the first,
 // middle and last 10,000 events; with records reused from the pool they stay the same.

@@ -1,6 +1,8 @@
 #include "sdk/outbox_amplitude.h"
 
 #include <array>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/log/log.h"
@@ -150,8 +152,31 @@ void OutboxAmplitude::clearUserProperties() {
 }
 
 void OutboxAmplitude::setUserProperties(const Properties& properties) {
+    constexpr std::size_t kLinearLookupLimit = 32;
+    if (properties.size() <= kLinearLookupLimit) {
+        for (const Property& property : properties) {
+            userProperties_[property.key] = PropertyJson(property.value);
+        }
+        return;
+    }
+    // An ordered object finds a key by scanning, which many properties (an attribution answer
+    // may bring thousands) would make quadratic: keys are found through a hash index instead.
+    using Members = nlohmann::ordered_json::object_t::Container;
+    auto& members =
+        static_cast<Members&>(userProperties_.get_ref<nlohmann::ordered_json::object_t&>());
+    members.reserve(members.size() + properties.size());  // keeps the indexed keys in place
+    std::unordered_map<std::string_view, std::size_t> index;
+    index.reserve(members.size() + properties.size());
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        index.emplace(members[i].first, i);
+    }
     for (const Property& property : properties) {
-        userProperties_[property.key] = PropertyJson(property.value);
+        const auto [found, added] = index.try_emplace(property.key, members.size());
+        if (added) {
+            members.emplace_back(property.key, PropertyJson(property.value));
+        } else {
+            members[found->second].second = PropertyJson(property.value);
+        }
     }
 }
 
