@@ -397,14 +397,15 @@ void AnalyticsModule::LateUpdate() {
                                     " :: Remaining: ", m_eventsToTrack->Count()));
         record.ReadUserData(m_drainUserData);
         record.ReadEventData(m_drainEventData);
-        InternalTrackEvent(record.eventName, m_drainUserData, m_drainEventData, record.endPoint,
+        const ETrackingEndpoint endPoint = record.endPoint;
+        InternalTrackEvent(record.eventName, m_drainUserData, m_drainEventData, endPoint,
                            record.insertId);
         // A product-analytics event handed over again after a kill carries the same insert
         // id, so the queue is saved only now and then: once a quarter of what is left (at
         // least kDrainEventsPerSave) has gone, keeping the drain's writes linear in the
         // queue. Other services' events have no such id and are saved at once.
         const std::size_t saveEvery = std::max(kDrainEventsPerSave, m_eventsToTrack->Count() / 4);
-        if (record.endPoint != ETrackingEndpoint::AMPLITUDE ||
+        if (endPoint != ETrackingEndpoint::AMPLITUDE ||
             m_eventsToTrack->UnsavedDequeues() >= saveEvery || m_eventsToTrack->Count() == 0) {
             m_eventsToTrack->Save(GetWorld().Store());
         }
@@ -482,8 +483,16 @@ void AnalyticsModule::UpdateAppsFlyerConversionData(std::string_view conversionD
     if (!UsableFor("UpdateAppsFlyerConversionData")) {
         return;
     }
-    ANALYTICS_DEBUG_LOG(Message("UpdateAppsFlyerConversionData: ", conversionData,
-                                " :: Has Conversion Data? ", m_conversionData->HasReceivedData()));
+    // Text past the bound is not read, and not copied into the log either.
+    if (conversionData.size() > ConversionData::MAX_CONVERSION_DATA_BYTES) {
+        ANALYTICS_DEBUG_LOG(Message("UpdateAppsFlyerConversionData: <", conversionData.size(),
+                                    " bytes> :: Has Conversion Data? ",
+                                    m_conversionData->HasReceivedData()));
+    } else {
+        ANALYTICS_DEBUG_LOG(Message("UpdateAppsFlyerConversionData: ", conversionData,
+                                    " :: Has Conversion Data? ",
+                                    m_conversionData->HasReceivedData()));
+    }
     if (m_conversionData->HasReceivedData()) {
         return;
     }
