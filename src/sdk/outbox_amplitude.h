@@ -57,8 +57,8 @@ class OutboxAmplitude : public AmplitudeLibrary, public AmplitudeClient {
     /// Sets these keys on top of the user properties in force.
     void setUserProperties(const Properties& properties) override;
     void logEvent(const std::string& eventName, const Properties* eventProperties) override;
-    /// The outbox refuses (and logs) an insert_id it already holds, so the event is not
-    /// written twice.
+    /// An insert_id the outbox already holds is not written again, so an event handed over
+    /// twice is recorded once.
     void logEvent(const std::string& eventName, const Properties* eventProperties,
                   const std::string& insertId) override;
     void uploadEvents() override;

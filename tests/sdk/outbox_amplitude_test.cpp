@@ -96,6 +96,21 @@ TEST_F(OutboxAmplitudeTest, EventsCarryTheFieldsAndTheUserPropertiesInForceAtThe
     EXPECT_NE(stored[0].insertId, stored[1].insertId);
 }
 
+TEST_F(OutboxAmplitudeTest, AnEventHandedOverAgainWithItsInsertIdIsRecordedOnce) {
+    engine::LogCapture log;
+    OutboxAmplitude client(*outbox_, clock_, Facts(), {});
+    client.init("key");
+    client.logEvent("Queued", nullptr, "insert-id-7");
+    client.logEvent("Queued", nullptr, "insert-id-7");
+    client.logEvent("Queued", nullptr);
+    const auto stored = outbox_->All();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].insertId, "insert-id-7");
+    EXPECT_NE(stored[1].insertId, "insert-id-7");
+    EXPECT_EQ(outbox_->Count("amplitude"), 2u);
+    EXPECT_TRUE(log.Lines(engine::LogLevel::Error).empty());
+}
+
 // Many properties at once (an attribution answer's keys) set on top of those in force: every
 // key once, in first-set order, with its last value.
 TEST_F(OutboxAmplitudeTest, ManyUserPropertiesKeepTheirOrderAndLastValues) {
