@@ -1,14 +1,13 @@
 #include "sdk/outbox_amplitude.h"
 
 #include <array>
-#include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "engine/log/log.h"
 #include "sdk/amplitude_protocol.h"
 #include "sdk/curl_transport.h"
 #include "sdk/endpoint_url.h"
+#include "sdk/json_members.h"
 #include "sdk/random_id.h"
 #include "sdk/utc_text.h"
 
@@ -53,9 +52,7 @@ std::string CheckedDeviceId(std::string deviceId) {
 
 nlohmann::ordered_json PropertiesJson(const Properties& properties) {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    for (const Property& property : properties) {
-        object[property.key] = PropertyJson(property.value);
-    }
+    SetMembers(object, properties, PropertyJson);
     return object;
 }
 
@@ -152,32 +149,7 @@ void OutboxAmplitude::clearUserProperties() {
 }
 
 void OutboxAmplitude::setUserProperties(const Properties& properties) {
-    constexpr std::size_t kLinearLookupLimit = 32;
-    if (properties.size() <= kLinearLookupLimit) {
-        for (const Property& property : properties) {
-            userProperties_[property.key] = PropertyJson(property.value);
-        }
-        return;
-    }
-    // An ordered object finds a key by scanning, which many properties (an attribution answer
-    // may bring thousands) would make quadratic: keys are found through a hash index instead.
-    using Members = nlohmann::ordered_json::object_t::Container;
-    auto& members =
-        static_cast<Members&>(userProperties_.get_ref<nlohmann::ordered_json::object_t&>());
-    members.reserve(members.size() + properties.size());  // keeps the indexed keys in place
-    std::unordered_map<std::string_view, std::size_t> index;
-    index.reserve(members.size() + properties.size());
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        index.emplace(members[i].first, i);
-    }
-    for (const Property& property : properties) {
-        const auto [found, added] = index.try_emplace(property.key, members.size());
-        if (added) {
-            members.emplace_back(property.key, PropertyJson(property.value));
-        } else {
-            members[found->second].second = PropertyJson(property.value);
-        }
-    }
+    SetMembers(userProperties_, properties, PropertyJson);
 }
 
 void OutboxAmplitude::logEvent(const std::string& eventName, const Properties* eventProperties) {
