@@ -1,7 +1,9 @@
 // The analytics module's event costs: an event sent at once, an event held back in the
-// persisted queue at several queue sizes, and heap allocations over a long run through the
-// queue and the drain.
+// persisted queue at several queue sizes (beside a bare SQLite commit of the same bytes), the
+// drain of a stored queue, and heap allocations over a long run through the queue and the
+// drain.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <atomic>
@@ -290,6 +292,113 @@ void BM_WholeQueueWrite(benchmark::State& state) {
     state.counters["queue_bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_WholeQueueWrite)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// What BM_HeldBackEvent is measured against: one SQLite commit of the queue's bytes under one
+// key, in a database laid out as the store's (a key-value table without rowid, WAL,
+// synchronous FULL), alternately with N + 1 and N events' worth of text so that every commit
+// writes.
+void BM_BareSqliteCommit(benchmark::State& state) {
+    DataDir dir;
+    EventData eventData;
+    EventData userData;
+    FillSample(eventData, userData);
+    TrackEventCacheDataQueue queues[2];
+    for (std::int64_t i = 0; i <= state.range(0); ++i) {
+        queues[0].Enqueue("Game_Level_Completed", &eventData, &userData,
+                          ETrackingEndpoint::AMPLITUDE);
+        if (i < state.range(0)) {
+            queues[1].Enqueue("Game_Level_Completed", &eventData, &userData,
+                              ETrackingEndpoint::AMPLITUDE);
+        }
+    }
+    std::string texts[2];
+    queues[0].AppendStoredText(texts[0]);
+    queues[1].AppendStoredText(texts[1]);
+    sqlite3* database = nullptr;
+    if (sqlite3_open((dir.Path() / "bare.sqlite").c_str(), &database) != SQLITE_OK) {
+        state.SkipWithError("cannot open the database");
+        return;
+    }
+    sqlite3_exec(database, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(database, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    sqlite3_exec(database,
+                 "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_prepare_v2(database,
+                       "INSERT INTO kv(key, value) VALUES('queue', ?) "
+                       "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                       -1, &upsert, nullptr);
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        const std::string& text = texts[turn++ % 2];
+        sqlite3_exec(database, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_bind_text(upsert, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        if (sqlite3_step(upsert) != SQLITE_DONE) {
+            state.SkipWithError("the write failed");
+            break;
+        }
+        sqlite3_reset(upsert);
+        sqlite3_exec(database, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(upsert);
+    sqlite3_close(database);
+    state.counters["queue_bytes"] = static_cast<double>(texts[1].size());
+}
+BENCHMARK(BM_BareSqliteCommit)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A stored queue of N events drained to the end after a launch whose wait for conversion
+// data has timed out: one event per frame, as the game runs it. One run only: the queue is
+// empty afterwards.
+void BM_DrainStoredEvents(benchmark::State& state) {
+    Prepare();
+    DataDir dir;
+    StorePendingQueue(dir.Path(), state.range(0));
+    Module module(dir.Path(), kTimedOut);
+    for (auto _ : state) {
+        while (module.Analytics().PendingEventCount() > 0) {
+            module.Loop().RunFrames(1);
+        }
+    }
+    state.SetItemsProcessed(state.range(0));
+}
+BENCHMARK(BM_DrainStoredEvents)->Arg(1000)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// An attribution answer of N keys arriving while the module waits for it: the conversion
+// record reads and saves it, the install event goes out with every key as a user property,
+// and one game event after it does the same. Keys are four base-36 characters, so that
+// 100,000 of them fit in the 1 MiB an answer may have. One run per N.
+void BM_AttributionAnswer(benchmark::State& state) {
+    Prepare();
+    const auto keys = static_cast<int>(state.range(0));
+    std::string answer = "{";
+    constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (int i = 0; i < keys; ++i) {
+        answer += i == 0 ? "\"" : ",\"";
+        for (int rest = i, place = 0; place < 4; ++place, rest /= 36) {
+            answer.push_back(kDigits[static_cast<std::size_t>(rest % 36)]);
+        }
+        answer += "\":1";
+    }
+    answer += "}";
+    DataDir dir;
+    Module module(dir.Path(), R"({"storageKey":"Analytics_Conversion_Data","m_hasTimedout":false,)"
+                              R"("m_hasConversionData":false,"m_cachedConversionDataKeys":[],)"
+                              R"("m_cachedConversionDataValues":[]})");
+    for (auto _ : state) {
+        module.Analytics().UpdateAppsFlyerConversionData(answer);
+        while (module.Analytics().PendingEventCount() > 0) {
+            module.Loop().RunFrames(1);
+        }
+        module.Game().LevelCompleted(1);
+    }
+    state.counters["answer_bytes"] = static_cast<double>(answer.size());
+}
+BENCHMARK(BM_AttributionAnswer)
+    ->Arg(16000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // 100,000 events through the queue and the drain: each frame one event is tracked behind the
 // pending ones and the oldest is sent. Reports heap allocations per event over the first,

@@ -64,17 +64,22 @@ void AmplitudeAdapter::Initialize(const AnalyticsModuleSettings& settings,
 }
 
 void AmplitudeAdapter::TrackEvent(std::string_view eventName, const EventData* eventData,
-                                  const EventData& userData) {
+                                  const EventData& userData, std::string_view insertId) {
     ToProperties(userData, m_userProperties);
     m_eventName.assign(eventName);
     m_amplitude->clearUserProperties();
     m_amplitude->setUserProperties(m_userProperties);
-    if (eventData == nullptr) {
-        m_amplitude->logEvent(m_eventName, nullptr);
+    const sdk::Properties* properties = nullptr;
+    if (eventData != nullptr) {
+        ToProperties(*eventData, m_eventProperties);
+        properties = &m_eventProperties;
+    }
+    if (insertId.empty()) {
+        m_amplitude->logEvent(m_eventName, properties);
         return;
     }
-    ToProperties(*eventData, m_eventProperties);
-    m_amplitude->logEvent(m_eventName, &m_eventProperties);
+    m_insertId.assign(insertId);
+    m_amplitude->logEvent(m_eventName, properties, m_insertId);
 }
 
 void AmplitudeAdapter::UploadEvents() {

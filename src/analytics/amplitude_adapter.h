@@ -23,9 +23,10 @@ class AmplitudeAdapter {
     bool IsInitialized() const { return m_amplitude != nullptr; }
 
     /// Sends the event with exactly these user properties: clear, set, log. `eventData` may
-    /// be null.
+    /// be null. A non-empty `insertId` is the event's own (a queued event keeps one for
+    /// every hand-over); empty lets the client give a new one.
     void TrackEvent(std::string_view eventName, const EventData* eventData,
-                    const EventData& userData);
+                    const EventData& userData, std::string_view insertId = {});
     void UploadEvents();
     void TrackRevenue(std::string_view itemId, std::int32_t quantity, float priceInUSD);
 
@@ -39,6 +40,7 @@ class AmplitudeAdapter {
     sdk::Properties m_userProperties;
     sdk::Properties m_eventProperties;
     std::string m_eventName;
+    std::string m_insertId;
 };
 
 }  // namespace vantrel::analytics

@@ -28,6 +28,8 @@ namespace {
 
 constexpr std::string_view kObjectName = "__AnalyticsModule__";
 constexpr std::string_view kEmptyIdfaGaid = "00000000-0000-0000-0000-000000000000";
+// The fewest drained events between two saves of the pending queue.
+constexpr std::size_t kDrainEventsPerSave = 16;
 
 template <typename Part>
 void AppendPart(std::string& text, const Part& part) {
@@ -123,6 +125,10 @@ engine::Task<void> AnalyticsModule::InstanceInitialize(AnalyticsEnvironment envi
         environment.loadSettings ? environment.loadSettings() : AnalyticsModuleSettings::Load();
     m_eventsToTrack = std::make_unique<TrackEventCacheDataQueue>(
         TrackEventCacheDataQueue::Load(GetWorld().Store()));
+    // Insert ids given at load are kept before any event is handed over with them.
+    if (m_eventsToTrack->NeedsSave()) {
+        m_eventsToTrack->Save(GetWorld().Store());
+    }
     m_conversionData =
         UserDataLoader::Load<ConversionData>(GetWorld(), ConversionData::STORAGE_KEY);
     ANALYTICS_DEBUG_LOG(Message("Pending events? ", m_eventsToTrack->Count(),
@@ -141,6 +147,8 @@ engine::Task<void> AnalyticsModule::InstanceInitialize(AnalyticsEnvironment envi
     m_appsFlyer->Initialize(*m_settings, *this, *m_analyticsTracker);
     m_firebase->Initialize(*m_settings);
     m_facebook->Initialize(*m_settings);
+    m_clientsUp = true;
+    SendHeldRevenue();
     StartSession();
     m_initialized = true;
     for (AScriptableTracker* tracker : m_trackers) {
@@ -269,7 +277,7 @@ void AnalyticsModule::EndSession() {
     m_analyticsTracker->OnSessionEnded(interrupted);
     m_hasOpenSession = false;
     // Before the clients are up nothing has reached them, so there is nothing to upload.
-    if (m_amplitude->IsInitialized()) {
+    if (m_clientsUp) {
         m_amplitude->UploadEvents();
     }
 }
@@ -278,6 +286,9 @@ void AnalyticsModule::OnApplicationPause(bool paused) {
     ANALYTICS_DEBUG_LOG(Message("OnApplicationPause: paused = ", paused));
     if (!UsableFor("OnApplicationPause")) {
         return;
+    }
+    if (paused) {
+        SaveDrainedEvents();
     }
     if (paused && m_hasOpenSession) {
         for (AScriptableTracker* tracker : m_trackers) {
@@ -297,8 +308,15 @@ void AnalyticsModule::OnApplicationQuit() {
     if (!UsableFor("OnApplicationQuit")) {
         return;
     }
+    SaveDrainedEvents();
     if (m_hasOpenSession) {
         EndSession();
+    }
+}
+
+void AnalyticsModule::SaveDrainedEvents() {
+    if (m_eventsToTrack != nullptr && m_eventsToTrack->UnsavedDequeues() > 0) {
+        m_eventsToTrack->Save(GetWorld().Store());
     }
 }
 
@@ -325,7 +343,7 @@ void AnalyticsModule::TrackEvent(std::string_view eventName, const EventData* ev
     }
     // Events wait while the clients are not up yet (a session opened by a resume during the
     // identifier request), as they do while conversion data is awaited.
-    const bool clientsReady = m_amplitude->IsInitialized();
+    const bool clientsReady = m_clientsUp;
     if (!m_conversionData->CanTrack() || m_eventsToTrack->Count() > 0 || !clientsReady) {
         m_eventsToTrack->Enqueue(eventName, &m_eventDataDict, &m_userDataDict, endPoint);
         m_eventsToTrack->Save(GetWorld().Store());
@@ -338,13 +356,14 @@ void AnalyticsModule::TrackEvent(std::string_view eventName, const EventData* ev
 }
 
 void AnalyticsModule::InternalTrackEvent(std::string_view eventName, EventData& userDataDict,
-                                         const EventData& eventData, ETrackingEndpoint endPoint) {
+                                         const EventData& eventData, ETrackingEndpoint endPoint,
+                                         std::string_view insertId) {
     ANALYTICS_DEBUG_LOG(Message("InternalTrackEvent [", EndpointName(endPoint), "]: ", eventName,
                                 "\nEventData:\n", LogDictionary(eventData)));
     switch (endPoint) {
         case ETrackingEndpoint::AMPLITUDE:
             m_conversionData->Populate(userDataDict);
-            m_amplitude->TrackEvent(eventName, &eventData, userDataDict);
+            m_amplitude->TrackEvent(eventName, &eventData, userDataDict, insertId);
             break;
         case ETrackingEndpoint::APPSFLYER:
             m_appsFlyer->TrackEvent(eventName, &eventData);
@@ -360,22 +379,38 @@ void AnalyticsModule::TryTrackAllPendingEvents() {
         "TryTrackAllPendingEvents :: Conversion data is ready to be "
         "tracked? ",
         m_conversionData->CanTrack(), " :: Has pending event? ", m_eventsToTrack->Count() > 0));
-    if (m_conversionData->CanTrack() && m_eventsToTrack->Count() > 0) {
+    if (CanDrain()) {
         SetEnabled(true);
     }
 }
 
+bool AnalyticsModule::CanDrain() const {
+    // Before the clients are up a drained event would reach a client that is not started;
+    // the end of initialisation starts the drain instead.
+    return m_clientsUp && m_conversionData->CanTrack() && m_eventsToTrack->Count() > 0;
+}
+
 void AnalyticsModule::LateUpdate() {
-    if (m_conversionData->CanTrack() && m_eventsToTrack->Count() > 0) {
+    if (CanDrain()) {
         const TrackEventCacheData& record = m_eventsToTrack->Dequeue();
         ANALYTICS_DEBUG_LOG(Message("Track Pending Event: ", record.eventName,
                                     " :: Remaining: ", m_eventsToTrack->Count()));
         record.ReadUserData(m_drainUserData);
         record.ReadEventData(m_drainEventData);
-        InternalTrackEvent(record.eventName, m_drainUserData, m_drainEventData, record.endPoint);
-        m_eventsToTrack->Save(GetWorld().Store());
+        const ETrackingEndpoint endPoint = record.endPoint;
+        InternalTrackEvent(record.eventName, m_drainUserData, m_drainEventData, endPoint,
+                           record.insertId);
+        // A product-analytics event handed over again after a kill carries the same insert
+        // id, so the queue is saved only now and then: once a quarter of what is left (at
+        // least kDrainEventsPerSave) has gone, keeping the drain's writes linear in the
+        // queue. Other services' events have no such id and are saved at once.
+        const std::size_t saveEvery = std::max(kDrainEventsPerSave, m_eventsToTrack->Count() / 4);
+        if (endPoint != ETrackingEndpoint::AMPLITUDE ||
+            m_eventsToTrack->UnsavedDequeues() >= saveEvery || m_eventsToTrack->Count() == 0) {
+            m_eventsToTrack->Save(GetWorld().Store());
+        }
     }
-    if (m_eventsToTrack->Count() == 0) {
+    if (!CanDrain()) {
         SetEnabled(false);
     }
 }
@@ -386,12 +421,20 @@ void AnalyticsModule::TrackRevenue(std::string_view itemId, std::int32_t quantit
         return;
     }
     ANALYTICS_DEBUG_LOG(RevenueText(itemId, quantity, priceInUSD));
-    if (!m_amplitude->IsInitialized()) {
-        ANALYTICS_DEBUG_WARNING("TrackRevenue [" + std::string(itemId) +
-                                "] dropped: the Amplitude client is not initialized yet");
+    if (!m_clientsUp) {
+        // Revenue is never put in the stored queue: it waits in memory for this run only.
+        m_heldRevenue.push_back({std::string(itemId), quantity, priceInUSD});
         return;
     }
     m_amplitude->TrackRevenue(itemId, quantity, priceInUSD);
+}
+
+void AnalyticsModule::SendHeldRevenue() {
+    std::vector<HeldRevenue> held = std::move(m_heldRevenue);
+    m_heldRevenue.clear();
+    for (const HeldRevenue& revenue : held) {
+        m_amplitude->TrackRevenue(revenue.itemId, revenue.quantity, revenue.priceInUSD);
+    }
 }
 
 std::size_t AnalyticsModule::PendingEventCount() const {
@@ -440,8 +483,16 @@ void AnalyticsModule::UpdateAppsFlyerConversionData(std::string_view conversionD
     if (!UsableFor("UpdateAppsFlyerConversionData")) {
         return;
     }
-    ANALYTICS_DEBUG_LOG(Message("UpdateAppsFlyerConversionData: ", conversionData,
-                                " :: Has Conversion Data? ", m_conversionData->HasReceivedData()));
+    // Text past the bound is not read, and not copied into the log either.
+    if (conversionData.size() > ConversionData::MAX_CONVERSION_DATA_BYTES) {
+        ANALYTICS_DEBUG_LOG(Message("UpdateAppsFlyerConversionData: <", conversionData.size(),
+                                    " bytes> :: Has Conversion Data? ",
+                                    m_conversionData->HasReceivedData()));
+    } else {
+        ANALYTICS_DEBUG_LOG(Message("UpdateAppsFlyerConversionData: ", conversionData,
+                                    " :: Has Conversion Data? ",
+                                    m_conversionData->HasReceivedData()));
+    }
     if (m_conversionData->HasReceivedData()) {
         return;
     }

@@ -94,7 +94,9 @@ class AnalyticsModule : public engine::Component {
     /// be null; it is copied, never kept. Call only while a session is open.
     void TrackEvent(std::string_view eventName, const EventData* eventData,
                     ETrackingEndpoint endPoint);
-    /// Sends revenue to the product-analytics service at once (never queued, no session needed).
+    /// Sends revenue to the product-analytics service at once (no session needed). Before the
+    /// clients are up it is held in memory, in call order, and sent when they are; it is never
+    /// put in the persisted queue, so a run that ends before then loses it.
     void TrackRevenue(std::string_view itemId, std::int32_t quantity, float priceInUSD);
 
     /// Applies attribution text (the first delivery with entries wins), announces it and starts
@@ -128,9 +130,16 @@ class AnalyticsModule : public engine::Component {
     void StartSession();
     void EndSession();
 
+    /// `insertId` is the queued event's own; empty lets the client give one.
     void InternalTrackEvent(std::string_view eventName, EventData& userDataDict,
-                            const EventData& eventData, ETrackingEndpoint endPoint);
+                            const EventData& eventData, ETrackingEndpoint endPoint,
+                            std::string_view insertId = {});
+    /// Saves the pending queue when drained events are not saved yet.
+    void SaveDrainedEvents();
     void TryTrackAllPendingEvents();
+    /// Whether the drain step may send: clients up, conversion data settled, events pending.
+    bool CanDrain() const;
+    void SendHeldRevenue();
     static const std::string& LogDictionary(const EventData& dict);
 
     engine::Routine ConversionDataCountdown();
@@ -156,6 +165,13 @@ class AnalyticsModule : public engine::Component {
     std::vector<AScriptableTracker*> m_trackers;
     TaskCompletionSource m_idfaCollected;
     std::unique_ptr<sdk::Services> m_services;
+    struct HeldRevenue {
+        std::string itemId;
+        std::int32_t quantity;
+        float priceInUSD;
+    };
+    std::vector<HeldRevenue> m_heldRevenue;
+    bool m_clientsUp = false;
     bool m_initialized = false;
     bool m_failed = false;
 };

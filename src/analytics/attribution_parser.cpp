@@ -4,7 +4,10 @@
 
 #include <charconv>
 #include <cstdint>
-#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace vantrel::analytics {
 
@@ -20,56 +23,167 @@ std::string ShortestDecimal(double number) {
     return std::string(digits, end);
 }
 
-void AddEntry(EventData& entries, const std::string& key, const Json& value) {
-    switch (value.type()) {
-        case Json::value_t::null:
-            entries.Set(key, nullptr);
-            break;
-        case Json::value_t::string:
-            entries.Set(key, value.get_ref<const std::string&>());
-            break;
-        case Json::value_t::boolean:
-            entries.Set(key, value.get<bool>());
-            break;
-        case Json::value_t::number_integer:
-            entries.Set(key, std::to_string(value.get<std::int64_t>()));
-            break;
-        case Json::value_t::number_unsigned:
-            entries.Set(key, std::to_string(value.get<std::uint64_t>()));
-            break;
-        case Json::value_t::number_float:
-            entries.Set(key, ShortestDecimal(value.get<double>()));
-            break;
-        default:
-            entries.Set(key, value.dump());
-            break;
+// Reads the document event by event, without building it: the top-level members go straight
+// into the map (a repeated key keeps its first place and takes the last value), and a nested
+// array or object is written out as compact JSON while it is read. Each container's members
+// are found through a hash index, so the cost stays linear in the text however many keys it
+// holds, and nothing recurses, so nesting costs no stack.
+class EntryCollector final : public nlohmann::json_sax<Json> {
+  public:
+    explicit EntryCollector(EventData& entries) : entries_(entries) {}
+
+    bool null() override { return Scalar(nullptr, "null"); }
+    bool boolean(bool value) override { return Scalar(value, value ? "true" : "false"); }
+    bool number_integer(number_integer_t value) override {
+        return Scalar(std::to_string(value), std::to_string(value));
     }
-}
+    bool number_unsigned(number_unsigned_t value) override {
+        return Scalar(std::to_string(value), std::to_string(value));
+    }
+    bool number_float(number_float_t value, const string_t&) override {
+        return Scalar(ShortestDecimal(value), Json(value).dump());
+    }
+    bool string(string_t& value) override {
+        std::string text = Json(value).dump();
+        return Scalar(std::move(value), std::move(text));
+    }
+    bool binary(binary_t&) override { return Scalar(nullptr, "null"); }
+
+    bool start_object(std::size_t) override { return Open(true); }
+    bool start_array(std::size_t) override { return Open(false); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool key(string_t& name) override {
+        if (open_.empty()) {
+            topKey_ = std::move(name);
+        } else {
+            open_.back().key = std::move(name);
+        }
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& error) override {
+        error_ = error.what();
+        return false;
+    }
+
+    /// Why the text gave no map, or nothing when it did.
+    std::optional<std::string> Failure() const {
+        if (!error_.empty()) {
+            return error_;
+        }
+        if (!topLevelType_.empty() && topLevelType_ != "object") {
+            return "the text holds a JSON " + topLevelType_ + ", not an object";
+        }
+        return std::nullopt;
+    }
+
+  private:
+    // A nested container being written: its members' texts, in order.
+    struct OpenContainer {
+        bool isObject = false;
+        std::string key;
+        std::vector<std::pair<std::string, std::string>> members;
+        std::unordered_map<std::string, std::size_t> index;
+    };
+
+    bool Open(bool isObject) {
+        if (++depth_ > kMaxDepth) {
+            error_ = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+            return false;
+        }
+        if (topLevelType_.empty()) {
+            topLevelType_ = isObject ? "object" : "array";
+            if (isObject) {
+                return true;
+            }
+        }
+        open_.push_back(OpenContainer{isObject, {}, {}, {}});
+        return true;
+    }
+
+    bool Close() {
+        --depth_;
+        if (open_.empty()) {
+            return true;  // the top-level object
+        }
+        OpenContainer closed = std::move(open_.back());
+        open_.pop_back();
+        std::string text(1, closed.isObject ? '{' : '[');
+        for (std::size_t i = 0; i < closed.members.size(); ++i) {
+            if (i > 0) {
+                text.push_back(',');
+            }
+            if (closed.isObject) {
+                text.append(Json(closed.members[i].first).dump());
+                text.push_back(':');
+            }
+            text.append(closed.members[i].second);
+        }
+        text.push_back(closed.isObject ? '}' : ']');
+        std::string copy = text;
+        return Scalar(std::move(copy), std::move(text));
+    }
+
+    // A finished value: `entry` as the map holds it at the top level, `json` as nested text.
+    template <typename EntryValue>
+    bool Scalar(EntryValue&& entry, std::string json) {
+        if (open_.empty()) {
+            if (topLevelType_.empty()) {
+                topLevelType_ = ScalarTypeName(json);
+            } else if (depth_ == 1) {
+                entries_.Set(topKey_, std::forward<EntryValue>(entry));
+            }
+            return true;
+        }
+        OpenContainer& parent = open_.back();
+        if (!parent.isObject) {
+            parent.members.emplace_back(std::string(), std::move(json));
+            return true;
+        }
+        const auto [found, added] = parent.index.try_emplace(parent.key, parent.members.size());
+        if (added) {
+            parent.members.emplace_back(std::move(parent.key), std::move(json));
+        } else {
+            parent.members[found->second].second = std::move(json);
+        }
+        return true;
+    }
+
+    static std::string ScalarTypeName(std::string_view json) {
+        if (json == "null") {
+            return "null";
+        }
+        if (json == "true" || json == "false") {
+            return "boolean";
+        }
+        return json.front() == '"' ? "string" : "number";
+    }
+
+    EventData& entries_;
+    int depth_ = 0;
+    std::string topKey_;
+    std::string topLevelType_;
+    std::vector<OpenContainer> open_;
+    std::string error_;
+};
 
 std::optional<std::string> ReadObject(std::string_view text, bool lenient, EventData& entries) {
     entries.Clear();
-    // Values are turned into text recursively, so nesting is bounded before that happens.
-    const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t, Json&) {
-        if (depth > kMaxDepth) {
-            throw std::length_error("nested deeper than " + std::to_string(kMaxDepth) + " levels");
-        }
-        return true;
-    };
-    Json document;
+    EntryCollector collector(entries);
+    std::optional<std::string> failure;
     try {
-        document = Json::parse(text, limitDepth, true, lenient);
+        Json::sax_parse(text.begin(), text.end(), &collector, nlohmann::json::input_format_t::json,
+                        true, lenient);
+        failure = collector.Failure();
     } catch (const Json::exception& error) {
-        return std::string(error.what());
-    } catch (const std::length_error& error) {
-        return std::string(error.what());
+        failure = error.what();
     }
-    if (!document.is_object()) {
-        return "the text holds a JSON " + std::string(document.type_name()) + ", not an object";
+    if (failure) {
+        entries.Clear();
     }
-    for (const auto& [key, value] : document.items()) {
-        AddEntry(entries, key, value);
-    }
-    return std::nullopt;
+    return failure;
 }
 
 // Replaces every byte that does not belong to a well-formed UTF-8 sequence by U+FFFD.

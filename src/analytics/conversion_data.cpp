@@ -37,8 +37,14 @@ void ConversionData::SetConversionData(std::string_view data) {
         return;
     }
     EventData entries;
-    if (!TryRead(AttributionClientJsonReader(), data, entries) &&
-        !TryRead(AnalyticsClientJsonReader(), data, entries)) {
+    if (data.size() > MAX_CONVERSION_DATA_BYTES) {
+        ANALYTICS_DEBUG_ERROR("SetConversionData: the attribution text is " +
+                              std::to_string(data.size()) + " bytes, more than " +
+                              std::to_string(MAX_CONVERSION_DATA_BYTES) +
+                              "; it counts as unreadable");
+        entries.Add(INVALID_JSON_KEY, INVALID_JSON_VALUE);
+    } else if (!TryRead(AttributionClientJsonReader(), data, entries) &&
+               !TryRead(AnalyticsClientJsonReader(), data, entries)) {
         entries.Clear();
         entries.Add(INVALID_JSON_KEY, INVALID_JSON_VALUE);
     }

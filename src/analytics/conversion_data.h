@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -19,10 +20,12 @@ class ConversionData : public AUserData {
     /// What unreadable attribution text is recorded as.
     static constexpr std::string_view INVALID_JSON_KEY = "media_source";
     static constexpr std::string_view INVALID_JSON_VALUE = "invalid_json_format";
+    /// Longer attribution text is not read: it counts as unreadable text.
+    static constexpr std::size_t MAX_CONVERSION_DATA_BYTES = 1024 * 1024;
 
     /// Applies raw attribution text (JSON): blank text empties the lists only; text that
-    /// neither reader takes counts as "media_source" = "invalid_json_format". Saves, except
-    /// for blank text.
+    /// neither reader takes, or longer than MAX_CONVERSION_DATA_BYTES, counts as
+    /// "media_source" = "invalid_json_format". Saves, except for blank text.
     void SetConversionData(std::string_view data);
     /// Whether conversion data with at least one entry has been applied.
     bool HasReceivedData() const { return m_hasConversionData; }

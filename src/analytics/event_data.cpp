@@ -70,6 +70,10 @@ void EventData::Reserve(std::size_t capacity) {
 }
 
 const EventValue* EventData::Find(std::string_view key) const {
+    if (!index_.empty()) {
+        const auto indexed = index_.find(key);
+        return indexed == index_.end() ? nullptr : &entries_[indexed->second].value;
+    }
     auto found = std::find_if(begin(), end(), [key](const Entry& e) { return e.key == key; });
     return found == end() ? nullptr : &found->value;
 }
@@ -88,6 +92,16 @@ EventData::Entry& EventData::NextSlot(std::string_view key) {
     }
     Entry& slot = entries_[count_++];
     slot.key.assign(key);
+    if (count_ > INDEX_THRESHOLD) {
+        if (index_.empty()) {
+            index_.reserve(count_ * 2);
+            for (std::size_t i = 0; i < count_; ++i) {
+                index_.emplace(entries_[i].key, i);
+            }
+        } else {
+            index_.emplace(slot.key, count_ - 1);
+        }
+    }
     return slot;
 }
 

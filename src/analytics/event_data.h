@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -69,8 +71,9 @@ class EventValue {
 
 /// A map from string keys to values that enumerates in insertion order. Clearing keeps the
 /// entries' storage, so a map that is cleared and refilled for every event stops
-/// allocating once it has held its largest event. Lookup is linear: maps hold a few dozen
-/// entries at most.
+/// allocating once it has held its largest event. Lookup is linear while the map is small,
+/// as event maps are; past INDEX_THRESHOLD entries (an attribution answer may hold many
+/// thousands) a hash index keeps it constant.
 class EventData {
   public:
     struct Entry {
@@ -78,6 +81,8 @@ class EventData {
         EventValue value;
         bool operator==(const Entry&) const = default;
     };
+
+    static constexpr std::size_t INDEX_THRESHOLD = 32;
 
     EventData() = default;
     explicit EventData(std::size_t capacity) { Reserve(capacity); }
@@ -90,7 +95,10 @@ class EventData {
     std::size_t Count() const { return count_; }
     bool Empty() const { return count_ == 0; }
     /// Removes every entry; their storage is kept for reuse.
-    void Clear() { count_ = 0; }
+    void Clear() {
+        count_ = 0;
+        index_.clear();
+    }
     void Reserve(std::size_t capacity);
 
     /// Adds the entry at the end. A key that is already present is not added and the map
@@ -126,9 +134,18 @@ class EventData {
   private:
     Entry& NextSlot(std::string_view key);
 
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+
     // Slots past count_ are spare entries kept for their storage.
     std::vector<Entry> entries_;
     std::size_t count_ = 0;
+    // Key to slot, kept only while count_ exceeds INDEX_THRESHOLD.
+    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
 };
 
 }  // namespace vantrel::analytics

@@ -30,6 +30,9 @@ class TrackEventCacheData {
 
     std::string eventName;
     ETrackingEndpoint endPoint = ETrackingEndpoint::AMPLITUDE;
+    /// The id the event keeps however often it is handed to the product-analytics client,
+    /// so that a receiver can drop a second delivery. Stored beside the record, not in it.
+    std::string insertId;
 
     static constexpr auto JsonFields() {
         using R = TrackEventCacheData;

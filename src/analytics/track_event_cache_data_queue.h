@@ -18,15 +18,19 @@ namespace vantrel::analytics {
 
 /// The pending events, oldest first, persisted as one JSON text under EVENTS_TO_TRACK_KEY:
 /// {"m_data":[{"eventName":..,"m_eventDataKeys":[..],"m_eventDataValues":[..],
-/// "m_userDataKeys":[..],"m_userDataValues":[..],"endPoint":0},..]}. Sent records go to a
-/// pool and are refilled by later enqueues. Main thread only.
+/// "m_userDataKeys":[..],"m_userDataValues":[..],"endPoint":0},..]}, and their insert ids,
+/// in the same order, as a JSON list of strings under INSERT_IDS_KEY (both written in one
+/// flush). Each event keeps its own stored text, so a save joins texts and serialises
+/// nothing. Sent records go to a pool and are refilled by later enqueues. Main thread only.
 class TrackEventCacheDataQueue {
   public:
     static constexpr std::string_view EVENTS_TO_TRACK_KEY = "Analytics_Events_To_Track";
+    static constexpr std::string_view INSERT_IDS_KEY = "Analytics_Events_To_Track_Insert_Ids";
 
     TrackEventCacheDataQueue();
 
-    /// Appends a copy of the event (values as text); reuses a pooled record when there is one.
+    /// Appends a copy of the event (values as text) with a new insert id; reuses a pooled
+    /// record when there is one.
     void Enqueue(std::string_view eventName, const EventData* eventData,
                  const EventData* userDataDict, ETrackingEndpoint endPoint);
     /// Removes the oldest event and returns it; the record stays valid until the next
@@ -35,25 +39,46 @@ class TrackEventCacheDataQueue {
     std::size_t Count() const { return m_data.size(); }
     /// The names of the pending events, oldest first.
     std::vector<std::string> EventNames() const;
+    /// Events dequeued since the last save: a kill now would hand them over again.
+    std::size_t UnsavedDequeues() const { return m_unsavedDequeues; }
+    /// Whether the stored form differs from the queue: events dequeued, or the load gave
+    /// events new insert ids or dropped unreadable ones.
+    bool NeedsSave() const { return m_needsSave; }
 
-    /// Writes the whole queue under EVENTS_TO_TRACK_KEY and flushes the store.
+    /// Writes the whole queue and its insert ids and flushes the store.
     void Save(engine::StoredSettings& store);
     /// Appends the stored form of the queue to `out`.
     void AppendStoredText(std::string& out) const;
 
     /// The queue stored under EVENTS_TO_TRACK_KEY; an empty one when nothing is stored, or,
-    /// with the error "Saved data is corrupted, creating new Queue", when the text is unusable.
+    /// with the error "Saved data is corrupted, creating new Queue", when the text is unusable
+    /// as a whole. A single unreadable event is dropped with an error naming its position and
+    /// name; the others load in order. Insert ids come from INSERT_IDS_KEY when it matches
+    /// the stored events, else every event gets a new one.
     static TrackEventCacheDataQueue Load(const engine::StoredSettings& store);
     /// The queue in a stored text, or nothing with `error` saying what and where is wrong
-    /// (unreadable JSON, wrong member types, lists of unequal length).
-    static std::optional<TrackEventCacheDataQueue> FromStoredText(std::string_view text,
-                                                                  std::string& error);
+    /// (unreadable JSON, no list of events). Each event that does not read (wrong member
+    /// types, lists of unequal length) is left out, and a line naming it is added to
+    /// `dropped`. Events get the ids of `insertIdsText` when it lists one per stored event.
+    static std::optional<TrackEventCacheDataQueue> FromStoredText(
+        std::string_view text, std::string& error, std::vector<std::string>* dropped = nullptr,
+        std::string_view insertIdsText = {});
 
   private:
-    std::deque<std::unique_ptr<TrackEventCacheData>> m_data;
-    std::vector<std::unique_ptr<TrackEventCacheData>> m_pool;
-    // Reused by Save for the whole-queue text.
+    struct Pending {
+        std::unique_ptr<TrackEventCacheData> record;
+        std::string text;
+    };
+
+    void Push(std::unique_ptr<TrackEventCacheData> record);
+
+    std::deque<Pending> m_data;
+    std::vector<Pending> m_pool;
+    std::size_t m_unsavedDequeues = 0;
+    bool m_needsSave = false;
+    // Reused by Save for the whole-queue texts.
     std::string m_text;
+    std::string m_insertIdsText;
 };
 
 }  // namespace vantrel::analytics

@@ -18,7 +18,9 @@ class UserDataLoader {
   public:
     /// The record stored under the key in the world's stored settings when it reads and is
     /// valid, else a new, initialised and saved one; never null, never throws for bad stored
-    /// text. The record stays bound to the world, which must have its store set.
+    /// text. The record's storageKey is the key it was loaded from, whatever the text names
+    /// (a different name is warned of). The record stays bound to the world, which must have
+    /// its store set.
     template <typename T>
     requires std::derived_from<T, AUserData> && std::default_initializable<T> &&
         engine::JsonRecord<T>
@@ -29,8 +31,15 @@ class UserDataLoader {
             if (read.ok()) {
                 auto record = std::make_unique<T>(std::move(read).value());
                 record->BindWorld(world);
-                // A text without its key would otherwise be saved under the empty key.
-                if (record->storageKey.empty()) {
+                // The record is saved under its storageKey: one that names another key (or
+                // none) would leave this key's text stale for every later launch.
+                if (record->storageKey != storageKey) {
+                    if (!record->storageKey.empty()) {
+                        ANALYTICS_DEBUG_WARNING("Stored user data '" + std::string(storageKey) +
+                                                "' names the key '" + record->storageKey +
+                                                "'; it is saved under '" + std::string(storageKey) +
+                                                "'");
+                    }
                     record->storageKey = std::string(storageKey);
                 }
                 if (record->IsValid()) {

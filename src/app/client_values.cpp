@@ -2,6 +2,8 @@
 
 #include <variant>
 
+#include "sdk/json_members.h"
+
 namespace app {
 
 nlohmann::ordered_json ValueJson(const sdk::PropertyValue& value) {
@@ -18,25 +20,19 @@ nlohmann::ordered_json ValueJson(const sdk::PropertyValue& value) {
 
 nlohmann::ordered_json PropertiesJson(const sdk::Properties& properties) {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    for (const sdk::Property& property : properties) {
-        object[property.key] = ValueJson(property.value);
-    }
+    sdk::SetMembers(object, properties, ValueJson);
     return object;
 }
 
 nlohmann::ordered_json PropertiesJson(const sdk::TextProperties& properties) {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    for (const sdk::TextProperty& property : properties) {
-        object[property.key] = property.value;
-    }
+    sdk::SetMembers(object, properties, [](const std::string& value) { return value; });
     return object;
 }
 
 nlohmann::ordered_json PropertiesJson(const sdk::FlagProperties& properties) {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    for (const sdk::FlagProperty& property : properties) {
-        object[property.key] = property.value;
-    }
+    sdk::SetMembers(object, properties, [](bool value) { return value; });
     return object;
 }
 

@@ -59,6 +59,18 @@ void TranscriptAmplitude::setUserProperties(const sdk::Properties& properties) {
 void TranscriptAmplitude::logEvent(const std::string& eventName,
                                    const sdk::Properties* eventProperties) {
     client_.logEvent(eventName, eventProperties);
+    WriteLogEvent(eventName, eventProperties);
+}
+
+void TranscriptAmplitude::logEvent(const std::string& eventName,
+                                   const sdk::Properties* eventProperties,
+                                   const std::string& insertId) {
+    client_.logEvent(eventName, eventProperties, insertId);
+    WriteLogEvent(eventName, eventProperties);
+}
+
+void TranscriptAmplitude::WriteLogEvent(const std::string& eventName,
+                                        const sdk::Properties* eventProperties) {
     transcript_.Call("amplitude", "logEvent",
                      {{"event", eventName},
                       {"properties", eventProperties != nullptr ? PropertiesJson(*eventProperties)

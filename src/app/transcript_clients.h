@@ -37,10 +37,15 @@ class TranscriptAmplitude : public sdk::AmplitudeLibrary, public sdk::AmplitudeC
     void clearUserProperties() override;
     void setUserProperties(const sdk::Properties& properties) override;
     void logEvent(const std::string& eventName, const sdk::Properties* eventProperties) override;
+    /// Written as the call without an insert id: the id is random, the transcript is not.
+    void logEvent(const std::string& eventName, const sdk::Properties* eventProperties,
+                  const std::string& insertId) override;
     void uploadEvents() override;
     void logRevenue(const std::string& productId, std::int32_t quantity, double price) override;
 
   private:
+    void WriteLogEvent(const std::string& eventName, const sdk::Properties* eventProperties);
+
     sdk::AmplitudeLibrary& library_;
     sdk::AmplitudeClient& client_;
     Transcript& transcript_;

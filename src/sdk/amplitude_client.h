@@ -27,6 +27,10 @@ class AmplitudeClient {
     virtual void setUserProperties(const Properties& properties) = 0;
     /// Records the event with the user properties then in force; `eventProperties` may be null.
     virtual void logEvent(const std::string& eventName, const Properties* eventProperties) = 0;
+    /// The same with the event's own insert_id, which stays the same however often the event
+    /// is handed over, so that a second delivery can be recognised.
+    virtual void logEvent(const std::string& eventName, const Properties* eventProperties,
+                          const std::string& insertId) = 0;
     /// Sends the events queued so far.
     virtual void uploadEvents() = 0;
     /// Records a revenue event.

@@ -147,7 +147,7 @@ void Outbox::OpenDatabase() {
     Execute("CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
     insert_ = Prepare(
         "INSERT INTO events(service, insert_id, event_type, time_ms, session_id, body) "
-        "VALUES(?, ?, ?, ?, ?, ?)");
+        "VALUES(?, ?, ?, ?, ?, ?) ON CONFLICT(insert_id) DO NOTHING");
     remove_ = Prepare("DELETE FROM events WHERE seq = ? RETURNING service, length(body)");
     LoadTotals();
 }
@@ -219,6 +219,9 @@ bool Outbox::Append(const OutboxEvent& event) {
         return false;
     }
     sqlite3_reset(insert);
+    if (sqlite3_changes(database_) == 0) {
+        return true;  // an event handed over again: the outbox holds it already
+    }
     Totals& totals = totals_[event.service];
     ++totals.events;
     totals.bytes += event.body.size();

@@ -61,8 +61,9 @@ class Outbox {
     Outbox& operator=(const Outbox&) = delete;
 
     /// Writes the event (its sequence is assigned here), then drops the service's oldest events
-    /// while over the limits, with one warning counting them. False, with an error logged
-    /// naming the file, when the write fails.
+    /// while over the limits, with one warning counting them. An event whose insert_id the
+    /// outbox already holds is not written again (true, nothing changes). False, with an error
+    /// logged naming the file, when the write fails.
     bool Append(const OutboxEvent& event);
     /// The service's oldest events in order: at most maxCount, their bodies together at most
     /// maxBytes, but always the oldest one when there is any.

@@ -5,6 +5,7 @@
 
 #include "engine/log/log.h"
 #include "sdk/amplitude_protocol.h"
+#include "sdk/json_members.h"
 #include "sdk/random_id.h"
 #include "sdk/upload_start.h"
 #include "sdk/utc_text.h"
@@ -50,9 +51,7 @@ std::string CheckedDeviceId(std::string deviceId) {
 
 nlohmann::ordered_json PropertiesJson(const Properties& properties) {
     nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    for (const Property& property : properties) {
-        object[property.key] = PropertyJson(property.value);
-    }
+    SetMembers(object, properties, PropertyJson);
     return object;
 }
 
@@ -135,16 +134,19 @@ void OutboxAmplitude::clearUserProperties() {
 }
 
 void OutboxAmplitude::setUserProperties(const Properties& properties) {
-    for (const Property& property : properties) {
-        userProperties_[property.key] = PropertyJson(property.value);
-    }
+    SetMembers(userProperties_, properties, PropertyJson);
 }
 
 void OutboxAmplitude::logEvent(const std::string& eventName, const Properties* eventProperties) {
+    logEvent(eventName, eventProperties, std::string());
+}
+
+void OutboxAmplitude::logEvent(const std::string& eventName, const Properties* eventProperties,
+                               const std::string& insertId) {
     nlohmann::ordered_json event = nlohmann::ordered_json::object();
     event["event_properties"] = eventProperties == nullptr ? nlohmann::ordered_json::object()
                                                            : PropertiesJson(*eventProperties);
-    Record(eventName, std::move(event));
+    Record(eventName, std::move(event), insertId);
 }
 
 void OutboxAmplitude::logRevenue(const std::string& productId, std::int32_t quantity,
@@ -157,11 +159,12 @@ void OutboxAmplitude::logRevenue(const std::string& productId, std::int32_t quan
     Record("revenue_amount", std::move(event));
 }
 
-void OutboxAmplitude::Record(const std::string& eventType, nlohmann::ordered_json details) {
+void OutboxAmplitude::Record(const std::string& eventType, nlohmann::ordered_json details,
+                             const std::string& insertId) {
     const std::int64_t now = UtcMilliseconds(clock_);
     OutboxEvent stored;
     stored.service = "amplitude";
-    stored.insertId = RandomUuid();
+    stored.insertId = insertId.empty() ? RandomUuid() : insertId;
     stored.eventType = eventType;
     stored.timeMs = now;
     stored.sessionId = sessionId_;

@@ -57,6 +57,10 @@ class OutboxAmplitude : public AmplitudeLibrary, public AmplitudeClient {
     /// Sets these keys on top of the user properties in force.
     void setUserProperties(const Properties& properties) override;
     void logEvent(const std::string& eventName, const Properties* eventProperties) override;
+    /// An insert_id the outbox already holds is not written again, so an event handed over
+    /// twice is recorded once.
+    void logEvent(const std::string& eventName, const Properties* eventProperties,
+                  const std::string& insertId) override;
     void uploadEvents() override;
     /// Recorded as the event "revenue_amount" with "price", "quantity" and "productId".
     void logRevenue(const std::string& productId, std::int32_t quantity, double price) override;
@@ -71,7 +75,9 @@ class OutboxAmplitude : public AmplitudeLibrary, public AmplitudeClient {
     std::int64_t SessionId() const { return sessionId_; }
 
   private:
-    void Record(const std::string& eventType, nlohmann::ordered_json event);
+    /// Writes the event with `insertId`, or a new one when it is empty.
+    void Record(const std::string& eventType, nlohmann::ordered_json event,
+                const std::string& insertId = {});
 
     Outbox& outbox_;
     const engine::Clock& clock_;

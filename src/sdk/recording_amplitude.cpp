@@ -39,6 +39,15 @@ void RecordingAmplitude::logEvent(const std::string& eventName, const Properties
     log_.Add("logEvent", {eventName, std::move(properties)});
 }
 
+void RecordingAmplitude::logEvent(const std::string& eventName, const Properties* eventProperties,
+                                  const std::string& insertId) {
+    RecordedArgument properties;
+    if (eventProperties != nullptr) {
+        properties = *eventProperties;
+    }
+    log_.Add("logEvent", {eventName, std::move(properties), insertId});
+}
+
 void RecordingAmplitude::uploadEvents() {
     log_.Add("uploadEvents");
 }

@@ -18,6 +18,9 @@ class RecordingAmplitude : public AmplitudeLibrary, public AmplitudeClient {
     void clearUserProperties() override;
     void setUserProperties(const Properties& properties) override;
     void logEvent(const std::string& eventName, const Properties* eventProperties) override;
+    /// Recorded as "logEvent" with the insert id as a third argument.
+    void logEvent(const std::string& eventName, const Properties* eventProperties,
+                  const std::string& insertId) override;
     void uploadEvents() override;
     void logRevenue(const std::string& productId, std::int32_t quantity, double price) override;
 

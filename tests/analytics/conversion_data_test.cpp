@@ -49,6 +49,14 @@ TEST_F(ConversionDataTest, AttributionTextBecomesStoredKeysAndValueTexts) {
         {R"({"arr":[1, "a", {"x" : null}],"obj":{"b":false}})",
          {"arr", "obj"},
          {R"([1,"a",{"x":null}])", R"({"b":false})"}},
+        {R"({"nested":{"f":2.50,"s":"a\"\u00e9\n","e":[],"o":{}},"z":[[1.0e2,-0.0,true]]})",
+         {"nested", "z"},
+         {R"({"f":2.5,"s":"a\")"
+          "\xC3\xA9"
+          R"(\n","e":[],"o":{}})",
+          "[[100.0,-0.0,true]]"}},
+        // A repeated key keeps its first place and takes the last value, at any depth.
+        {R"({"k":1,"o":{"b":1,"a":2,"b":3},"k":"two"})", {"k", "o"}, {"two", R"({"b":3,"a":2})"}},
         {"{}", {}, {}},
     };
     for (const Case& c : cases) {
@@ -64,6 +72,54 @@ TEST_F(ConversionDataTest, AttributionTextBecomesStoredKeysAndValueTexts) {
     }
     EXPECT_TRUE(fixture_.log.Lines(engine::LogLevel::Error).empty());
     EXPECT_TRUE(fixture_.log.Lines(engine::LogLevel::Exception).empty());
+}
+
+// Keys in "k<i>" form, a few repeated, then the same keys in the user properties of an event.
+TEST_F(ConversionDataTest, AnAnswerWithManyKeysKeepsEveryKeyInOrder) {
+    constexpr int kKeys = 60000;
+    std::string data = "{";
+    Strings keys;
+    Strings values;
+    for (int i = 0; i < kKeys; ++i) {
+        data += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+        keys.push_back("k" + std::to_string(i));
+        values.push_back(std::to_string(i));
+    }
+    data += R"("k7":"again","k0":null})";
+    values[7] = "again";
+    values[0] = kNull;
+    ASSERT_LE(data.size(), ConversionData::MAX_CONVERSION_DATA_BYTES);
+    auto record = Load();
+    record->SetConversionData(data);
+    EXPECT_EQ(record->CachedKeys(), keys);
+    EXPECT_EQ(record->CachedValues(), values);
+
+    EventData userProperties;
+    userProperties.Add("k5", "from a tracker");
+    record->Populate(userProperties);
+    ASSERT_EQ(userProperties.Count(), static_cast<std::size_t>(kKeys));
+    EXPECT_EQ(*userProperties.Find("k5"), EventValue("from a tracker"));
+    EXPECT_EQ(*userProperties.Find("k59999"), EventValue("59999"));
+    EXPECT_TRUE(userProperties.Find("k0")->IsNull());
+    EXPECT_EQ(userProperties.Find("k60000"), nullptr);
+}
+
+TEST_F(ConversionDataTest, AnAnswerPastOneMebibyteCountsAsUnreadable) {
+    const std::string prefix = R"({"media_source":"ads","pad":")";
+    const std::string padding(ConversionData::MAX_CONVERSION_DATA_BYTES - prefix.size() - 2, 'x');
+    auto record = Load();
+    record->SetConversionData(prefix + padding + "\"}");
+    EXPECT_EQ(record->CachedKeys(), (Strings{"media_source", "pad"})) << "exactly at the bound";
+
+    fixture_.store->DeleteKey(ConversionData::STORAGE_KEY);
+    auto over = Load();
+    over->SetConversionData(prefix + padding + "x\"}");
+    EXPECT_EQ(over->CachedKeys(), Strings{"media_source"});
+    EXPECT_EQ(over->CachedValues(), Strings{"invalid_json_format"});
+    EXPECT_TRUE(over->HasReceivedData());
+    const Strings errors = fixture_.log.Lines(engine::LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_LT(errors[0].size(), 300u) << "the text itself is not logged";
 }
 
 TEST_F(ConversionDataTest, ReaderFallbacks) {

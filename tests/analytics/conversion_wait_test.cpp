@@ -92,6 +92,19 @@ TEST_F(ConversionWaitTest, ArrivingAttributionDrainsOneEventPerFrameOldestFirst)
     }
 }
 
+TEST_F(ConversionWaitTest, AnOversizedAnswerCountsAsUnreadableAndIsNotLoggedWhole) {
+    Launch launch(dataDir.Path());
+    launch.Initialize();
+    const std::string answer = R"({"media_source":")" + std::string(2 << 20, 'x') + R"("})";
+    launch.Module().UpdateAppsFlyerConversionData(answer);
+    launch.RunFrames(5);
+    EXPECT_EQ(AnalyticsModule::GetUserData("media_source"), EventValue("invalid_json_format"));
+    EXPECT_EQ(launch.Module().PendingEventCount(), 0u) << "the held-back events went out";
+    for (const engine::LogEntry& entry : launch.log.Entries()) {
+        EXPECT_LT(entry.line.size(), 4096u) << entry.line.substr(0, 80);
+    }
+}
+
 TEST_F(ConversionWaitTest, EventsLeftByAnEarlierRunAreSentOnceTrackingIsAllowed) {
     StoreConversionRecord(dataDir.Path(), true, "[]", "[]");
     {

@@ -172,6 +172,42 @@ TEST_F(InitializationTest, ALateIdentifierFinishesOnTheMainThreadAndAResumeMeanw
     EXPECT_TRUE(initializing.IsCompletedSuccessfully());
 }
 
+// Pending events of an earlier run, conversion data and revenue, all while the identifier is
+// awaited: nothing reaches a client until the clients are up, then everything goes in order.
+TEST_F(InitializationTest, NothingIsSentBeforeTheClientsAreUpThenAllGoesInOrder) {
+    {
+        auto store = engine::StoredSettings::Open(dataDir.Path());
+        TrackEventCacheDataQueue earlier;
+        earlier.Enqueue("Old_A", nullptr, nullptr, ETrackingEndpoint::AMPLITUDE);
+        earlier.Enqueue("Old_B", nullptr, nullptr, ETrackingEndpoint::AMPLITUDE);
+        earlier.Save(*store);
+    }
+    Launch launch(dataDir.Path());
+    launch.services.advertisingId.AnswerLater();
+    launch.Initialize();
+    launch.Module().TrackRevenue("coins", 2, 0.5f);
+    launch.Module().TrackRevenue("gems", 1, 1.5f);
+    EXPECT_THAT(launch.log.Lines(engine::LogLevel::Info),
+                Contains(Prefixed("TrackRevenue [gems]:\nQuantity: 1\nPrice in USD: 1.5")))
+        << "logged when called";
+    launch.Module().UpdateAppsFlyerConversionData(R"({"media_source":"ads"})");
+    launch.RunFrames(5);
+    EXPECT_THAT(launch.services.amplitude.Log().Calls(), IsEmpty());
+    EXPECT_THAT(launch.StoredPendingEvents(), ElementsAre("Old_A", "Old_B"))
+        << "revenue is never stored";
+
+    ASSERT_TRUE(launch.services.advertisingId.Answer("ad-9", true, ""));
+    launch.RunFrames(20);
+    EXPECT_THAT(launch.AmplitudeEvents(),
+                ElementsAre("Old_A", "Old_B", "LAUNCH_FIRST_TIME", "INSTALL_PARAMETERS_RECEIVED",
+                            "LAUNCH_SESSION_STARTED"));
+    const auto revenue = launch.services.amplitude.Log().CallsOf("logRevenue");
+    ASSERT_EQ(revenue.size(), 2u);
+    EXPECT_EQ(revenue[0].arguments[0], sdk::RecordedArgument(std::string("coins")));
+    EXPECT_EQ(revenue[1].arguments[0], sdk::RecordedArgument(std::string("gems")));
+    EXPECT_THAT(launch.StoredPendingEvents(), IsEmpty());
+}
+
 TEST_F(InitializationTest, UserDataQueriesTellANullValueFromAMissingKey) {
     StoreConversionRecord(dataDir.Path(), false, R"(["media_source","campaign"])",
                           R"(["ads","__ANALYTICS_MODULE_NULL_VALUE"])");

@@ -66,6 +66,8 @@ struct StoredTextCase {
     std::string text;
     std::vector<std::string> events;
     bool corrupted;
+    // For each event left out: "<position> '<name>'" as its error line gives them.
+    std::vector<std::string> dropped = {};
 };
 
 class QueueStoredKeyTest : public QueueStoreTest,
@@ -86,6 +88,14 @@ TEST_P(QueueStoredKeyTest, LoadsOrStartsAfreshWithTheLogLines) {
         // The next save replaces the unusable text.
         queue.Save(*store);
         EXPECT_EQ(store->GetString(kKey), R"({"m_data":[]})");
+    } else if (!c.dropped.empty()) {
+        const auto errors = log.Lines(engine::LogLevel::Error);
+        ASSERT_EQ(errors.size(), c.dropped.size());
+        for (std::size_t i = 0; i < errors.size(); ++i) {
+            EXPECT_THAT(errors[i], ::testing::HasSubstr("pending event " + c.dropped[i] +
+                                                        " dropped: member 'm_data["));
+        }
+        EXPECT_TRUE(queue.NeedsSave()) << "the next launch should not meet them again";
     } else {
         EXPECT_THAT(log.Entries(), IsEmpty());
     }
@@ -108,24 +118,40 @@ INSTANTIATE_TEST_SUITE_P(
             "NumberBeyondRange", R"({"m_data":[{"eventName":"A","endPoint":1e999}]})", {}, true},
         StoredTextCase{"NotAnObject", R"([{"eventName":"A"}])", {}, true},
         StoredTextCase{"EventsNotAList", R"({"m_data":{"eventName":"A"}})", {}, true},
-        StoredTextCase{"NameNotText", R"({"m_data":[{"eventName":5}]})", {}, true},
+        StoredTextCase{"NameNotText",
+                       R"({"m_data":[{"eventName":"A"},{"eventName":5},{"eventName":"C"}]})",
+                       {"A", "C"},
+                       false,
+                       {"1 without a readable name"}},
+        StoredTextCase{"EventNotAnObject",
+                       R"({"m_data":[{"eventName":"A"},7,{"eventName":"C"}]})",
+                       {"A", "C"},
+                       false,
+                       {"1 without a readable name"}},
         StoredTextCase{"ValueNotText",
                        R"({"m_data":[{"eventName":"A","m_eventDataKeys":["k"],)"
-                       R"("m_eventDataValues":[3]}]})",
+                       R"("m_eventDataValues":[3]},{"eventName":"B"}]})",
+                       {"B"},
+                       false,
+                       {"0 'A'"}},
+        StoredTextCase{"EndpointNotANumber",
+                       R"({"m_data":[{"eventName":"A","endPoint":"0"}]})",
                        {},
-                       true},
-        StoredTextCase{
-            "EndpointNotANumber", R"({"m_data":[{"eventName":"A","endPoint":"0"}]})", {}, true},
+                       false,
+                       {"0 'A'"}},
         StoredTextCase{"EventListsOfUnequalLength",
                        R"({"m_data":[{"eventName":"A","m_eventDataKeys":["k","l"],)"
-                       R"("m_eventDataValues":["v"]}]})",
-                       {},
-                       true},
+                       R"("m_eventDataValues":["v"]},{"eventName":"B"},{"eventName":"C",)"
+                       R"("m_eventDataKeys":["k"]}]})",
+                       {"B"},
+                       false,
+                       {"0 'A'", "2 'C'"}},
         StoredTextCase{"UserListsOfUnequalLength",
                        R"({"m_data":[{"eventName":"A"},{"eventName":"B","m_userDataKeys":[],)"
-                       R"("m_userDataValues":["v"]}]})",
-                       {},
-                       true}),
+                       R"("m_userDataValues":["v"]},{"eventName":"C"}]})",
+                       {"A", "C"},
+                       false,
+                       {"1 'B'"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(QueueStoreTest, EarlierListNamesLoadWithTheirValues) {

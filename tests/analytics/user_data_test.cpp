@@ -146,6 +146,28 @@ TEST(AnalyticsUserDataTest, IsValidReportsTheFirstFailingTest) {
     EXPECT_TRUE(fixture.log.Entries().empty());
 }
 
+TEST(AnalyticsUserDataTest, ARecordNamingAnotherKeyIsSavedUnderTheKeyItCameFrom) {
+    testing::AnalyticsWorld fixture(testing::Utc(2023, 1, 1, 12));
+    UserDataLoader::Load<AnalyticsUserData>(fixture.world, kKey);
+    std::string text = fixture.store->GetString(kKey);
+    const std::string named = R"("storageKey":"AnalyticsModule_User_Data")";
+    text.replace(text.find(named), named.size(), R"("storageKey":"Stale_Key")");
+    fixture.store->SetString(kKey, text);
+    fixture.log.Clear();
+
+    auto record = UserDataLoader::Load<AnalyticsUserData>(fixture.world, kKey);
+    EXPECT_EQ(
+        fixture.log.Lines(engine::LogLevel::Warning),
+        std::vector<std::string>{kPrefix + "Stored user data 'AnalyticsModule_User_Data' names the "
+                                           "key 'Stale_Key'; it is saved under "
+                                           "'AnalyticsModule_User_Data'"});
+    record->sessionCount = 7;
+    record->Save();
+    EXPECT_FALSE(fixture.store->HasKey("Stale_Key"));
+    EXPECT_EQ(UserDataLoader::Load<AnalyticsUserData>(fixture.world, kKey)->sessionCount, 7)
+        << "the next launch reads what this one counted";
+}
+
 TEST(EmptyUserDataTest, StoresOnlyItsKeyAndLoadsBackFromIt) {
     testing::AnalyticsWorld fixture;
     UserDataLoader::Load<EmptyUserData>(fixture.world, "NO_USER_DATA");

@@ -96,6 +96,53 @@ TEST_F(OutboxAmplitudeTest, EventsCarryTheFieldsAndTheUserPropertiesInForceAtThe
     EXPECT_NE(stored[0].insertId, stored[1].insertId);
 }
 
+TEST_F(OutboxAmplitudeTest, AnEventHandedOverAgainWithItsInsertIdIsRecordedOnce) {
+    engine::LogCapture log;
+    OutboxAmplitude client(*outbox_, clock_, Facts(), {});
+    client.init("key");
+    client.logEvent("Queued", nullptr, "insert-id-7");
+    client.logEvent("Queued", nullptr, "insert-id-7");
+    client.logEvent("Queued", nullptr);
+    const auto stored = outbox_->All();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0].insertId, "insert-id-7");
+    EXPECT_NE(stored[1].insertId, "insert-id-7");
+    EXPECT_EQ(outbox_->Count("amplitude"), 2u);
+    EXPECT_TRUE(log.Lines(engine::LogLevel::Error).empty());
+}
+
+// Many properties at once (an attribution answer's keys) set on top of those in force: every
+// key once, in first-set order, with its last value.
+TEST_F(OutboxAmplitudeTest, ManyUserPropertiesKeepTheirOrderAndLastValues) {
+    OutboxAmplitude client(*outbox_, clock_, Facts(), {});
+    client.init("key");
+    client.setUserProperties({{"cohort", std::int32_t{3}}});
+    Properties many;
+    std::vector<std::string> keys{"cohort"};
+    for (int i = 0; i < 5000; ++i) {
+        many.push_back({"k" + std::to_string(i), std::int32_t{i}});
+        keys.push_back("k" + std::to_string(i));
+    }
+    many.push_back({"cohort", std::int32_t{9}});
+    many.push_back({"k7", std::string("again")});
+    client.setUserProperties(many);
+    client.logEvent("Install", nullptr, "insert-id-1");
+
+    const auto stored = outbox_->All();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].insertId, "insert-id-1");
+    const auto body = nlohmann::ordered_json::parse(stored[0].body);
+    EXPECT_EQ(body["insert_id"], "insert-id-1");
+    std::vector<std::string> order;
+    for (const auto& [key, value] : body["user_properties"].items()) {
+        order.push_back(key);
+    }
+    EXPECT_EQ(order, keys);
+    EXPECT_EQ(body["user_properties"]["cohort"], 9);
+    EXPECT_EQ(body["user_properties"]["k7"], "again");
+    EXPECT_EQ(body["user_properties"]["k4999"], 4999);
+}
+
 TEST_F(OutboxAmplitudeTest, RevenueIsAnEventWithPriceQuantityAndProduct) {
     OutboxAmplitude client(*outbox_, clock_, Facts(), {});
     client.logRevenue("coins_100", 2, 0.99);
