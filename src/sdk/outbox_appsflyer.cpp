@@ -191,13 +191,16 @@ void OutboxAppsFlyer::startSDK() {
             return;
         case AttributionSource::Kind::File: {
             delivery_->pending = true;
+            // One byte past the answer bound is enough for the module to see the text as too
+            // long (and fall back), without reading a huge file whole.
             std::ifstream file(source.text, std::ios::binary);
-            std::ostringstream text;
-            text << file.rdbuf();
-            if (!file) {
+            std::string text(kMaxAnswerBytes + 1, '\0');
+            file.read(text.data(), static_cast<std::streamsize>(text.size()));
+            if (file.bad() || (!file && !file.eof())) {
                 PostAnswer(weak, false, "cannot read the conversion data file " + source.text);
             } else {
-                PostAnswer(weak, true, text.str());
+                text.resize(static_cast<std::size_t>(file.gcount()));
+                PostAnswer(weak, true, text);
             }
             return;
         }

@@ -146,6 +146,18 @@ TEST_F(OutboxAppsFlyerTest, TheOtherSourcesAnswerAsConfigured) {
     }
 }
 
+TEST_F(OutboxAppsFlyerTest, AHugeFileIsReadOnlyOneBytePastTheAnswerBound) {
+    // Enough for the analytics module to see the text as too long, without reading it whole.
+    const auto huge = dir_.Path() / "huge.json";
+    std::ofstream(huge) << std::string(8 * kMaxAnswerBytes, 'x');
+    auto client = Launch("file:" + huge.string());
+    client->startSDK();
+    loop_.RunFrames(2);
+    ASSERT_EQ(listener_->heard.size(), 1u);
+    EXPECT_EQ(listener_->heard[0].size(), std::string("ok ").size() + kMaxAnswerBytes + 1);
+    EXPECT_TRUE(listener_->heard[0].starts_with("ok xxx"));
+}
+
 TEST_F(OutboxAppsFlyerTest, AnswersForADestroyedListenerGoNowhere) {
     auto client = Launch("organic:0");
     client->startSDK();
