@@ -16,6 +16,7 @@ namespace engine {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 // Reads the keys straight from the file through a connection of its own, to see what a
@@ -216,7 +217,7 @@ class FileSizeCap {
     void (*previousHandler_)(int);
 };
 
-TEST_F(StoredSettingsTest, FailedFlushIsLoggedAndRetriedByTheNextFlush) {
+TEST_F(StoredSettingsTest, FailedFlushesWarnOnceAndKeepTheChangesForTheNextFlush) {
     {
         auto store = Open();
         store->SetInt("old", 1);
@@ -229,16 +230,20 @@ TEST_F(StoredSettingsTest, FailedFlushIsLoggedAndRetriedByTheNextFlush) {
     {
         FileSizeCap full;
         EXPECT_FALSE(store->Flush());
+        store->SetInt("newer", 3);
+        EXPECT_FALSE(store->Flush());
     }
-    EXPECT_TRUE(
-        capture.Contains(LogLevel::Error, "cannot flush stored settings to " + File().string()));
+    EXPECT_THAT(capture.Lines(LogLevel::Warning),
+                ElementsAre(HasSubstr("cannot flush stored settings to " + File().string())));
+    EXPECT_THAT(capture.Lines(LogLevel::Error), IsEmpty());
     EXPECT_THAT(KeysInFile(File()), ElementsAre("old"));
     EXPECT_EQ(store->GetInt("new"), 2);
     EXPECT_FALSE(store->HasKey("old"));
 
     EXPECT_TRUE(store->Flush());
+    EXPECT_TRUE(capture.Contains(LogLevel::Info, "flushed to " + File().string() + " again"));
     store.reset();
-    EXPECT_THAT(Open()->Keys(), ElementsAre("new"));
+    EXPECT_THAT(Open()->Keys(), ElementsAre("new", "newer"));
 }
 
 }  // namespace
