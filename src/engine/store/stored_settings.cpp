@@ -21,6 +21,12 @@ class NotAStore : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Another store has the directory: never a reason to fall back to memory.
+class InUse : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // A statement the schema must support; one it cannot compile means foreign tables.
 sqlite::Statement PrepareAgainstSchema(sqlite::Database& database, std::string_view sql) {
     try {
@@ -68,24 +74,26 @@ std::string_view TypeName(sqlite::ColumnType type) {
 }  // namespace
 
 std::unique_ptr<StoredSettings> StoredSettings::Open(const std::filesystem::path& dataDir,
-                                                     StoreSync sync) {
-    CreateDataDirectory(dataDir);
-    auto lock = LockFile::TryAcquire(dataDir / (std::string(kFileName) + ".lock"));
-    if (lock == nullptr) {
-        throw std::runtime_error("stored settings in " + dataDir.string() +
-                                 " are in use by another process");
-    }
-    std::unique_ptr<StoredSettings> store(
-        new StoredSettings(dataDir / kFileName, std::move(lock), sync));
+                                                     StoreSync sync, WhenUnwritable unwritable) {
+    std::unique_ptr<LockFile> lock;
+    std::unique_ptr<StoredSettings> store;
     try {
-        store->OpenDatabase();
-    } catch (const NotAStore& problem) {
-        store->Close();
-        const std::filesystem::path moved =
-            MoveAsideCorruptDatabase(store->file_, std::chrono::system_clock::now());
-        Log::Error(std::string("stored settings are not readable: ") + problem.what() +
-                   "; moved the file to " + moved.string() + " and started empty");
-        store->OpenDatabase();
+        CreateDataDirectory(dataDir);
+        lock = LockFile::TryAcquire(dataDir / (std::string(kFileName) + ".lock"));
+        if (lock == nullptr) {
+            throw InUse("stored settings in " + dataDir.string() +
+                        " are in use by another process");
+        }
+        store.reset(new StoredSettings(dataDir / kFileName, std::move(lock), sync));
+        store->OpenFile();
+    } catch (const InUse&) {
+        throw;
+    } catch (const std::runtime_error& problem) {
+        if (unwritable == WhenUnwritable::Fail) {
+            throw;
+        }
+        store.reset(new StoredSettings(dataDir / kFileName, nullptr, sync));
+        store->OpenInMemory(problem.what());
     }
     return store;
 }
@@ -105,20 +113,43 @@ void StoredSettings::Close() {
     values_.clear();
 }
 
-void StoredSettings::OpenDatabase() {
-    const std::string where = " in " + file_.string();
+void StoredSettings::OpenFile() {
     try {
-        // Made owner-only before SQLite opens it: its write-ahead log and shared-memory index
-        // take the same permissions.
-        OpenOwnerOnly(file_);
-    } catch (const DataFileError& problem) {
-        if (problem.Occupied()) {
-            throw NotAStore(problem.what());
+        OpenDatabase(sqlite::Database::Mode::ReadWrite);
+    } catch (const NotAStore& problem) {
+        Close();
+        const std::filesystem::path moved =
+            MoveAsideCorruptDatabase(file_, std::chrono::system_clock::now());
+        Log::Error(std::string("stored settings are not readable: ") + problem.what() +
+                   "; moved the file to " + moved.string() + " and started empty");
+        OpenDatabase(sqlite::Database::Mode::ReadWrite);
+    }
+}
+
+void StoredSettings::OpenInMemory(const std::string& reason) {
+    Close();
+    inMemory_ = true;
+    Log::Warning("stored settings cannot be kept in " + file_.string() + ": " + reason +
+                 "; keeping them in memory for this run");
+    OpenDatabase(sqlite::Database::Mode::Memory);
+}
+
+void StoredSettings::OpenDatabase(sqlite::Database::Mode mode) {
+    const std::string where = " in " + file_.string();
+    if (mode == sqlite::Database::Mode::ReadWrite) {
+        try {
+            // Made owner-only before SQLite opens it: its write-ahead log and shared-memory
+            // index take the same permissions.
+            OpenOwnerOnly(file_);
+        } catch (const DataFileError& problem) {
+            if (problem.Occupied()) {
+                throw NotAStore(problem.what());
+            }
+            throw;
         }
-        throw;
     }
     try {
-        database_.emplace(file_, sqlite::Database::Mode::ReadWrite);
+        database_.emplace(file_, mode);
         sqlite::Database& database = *database_;
         // Everything is checked before the first write, so a file moved aside keeps its bytes.
         CheckIntegrity(database);
@@ -127,10 +158,14 @@ void StoredSettings::OpenDatabase() {
             LoadValues();
             PrepareWrites();
         }
-        // On disk, a commit is one fsync of the log and survives power loss once Flush returns.
-        database.Execute("PRAGMA journal_mode = WAL");
-        database.Execute(sync_ == StoreSync::Disk ? "PRAGMA synchronous = FULL"
-                                                  : "PRAGMA synchronous = OFF");
+        if (mode == sqlite::Database::Mode::ReadWrite) {
+            // On disk, a commit is one fsync of the log and survives power loss once Flush
+            // returns.
+            // The level comes first, so that switching the journal follows it too.
+            database.Execute(sync_ == StoreSync::Disk ? "PRAGMA synchronous = FULL"
+                                                      : "PRAGMA synchronous = OFF");
+            database.Execute("PRAGMA journal_mode = WAL");
+        }
         if (empty) {
             database.Execute(
                 "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "

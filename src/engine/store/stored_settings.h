@@ -19,6 +19,14 @@ class LockFile;
 
 enum class StoredType { Int, String };
 
+/// What Open does when the data directory cannot hold the store.
+enum class WhenUnwritable {
+    /// Throws.
+    Fail,
+    /// Keeps the store in memory for the run, with one warning: the game still starts.
+    KeepInMemory,
+};
+
 /// How far a flush goes before it returns.
 enum class StoreSync {
     /// Onto the disk: a flushed change survives power loss.
@@ -42,9 +50,11 @@ class StoredSettings : public ApplicationListener {
     /// "<file>.corrupt-<UTC time>" with an error logged, and the store starts empty; a row of
     /// a type the store does not hold is skipped with a warning naming its key. Throws
     /// std::runtime_error naming the directory when another store (in any process) has it
-    /// open, or naming the path when it cannot be created, opened or moved aside.
+    /// open, or naming the path when it cannot be created, opened or moved aside (unless
+    /// `unwritable` says to keep the store in memory then).
     static std::unique_ptr<StoredSettings> Open(const std::filesystem::path& dataDir,
-                                                StoreSync sync = StoreSync::Disk);
+                                                StoreSync sync = StoreSync::Disk,
+                                                WhenUnwritable unwritable = WhenUnwritable::Fail);
 
     /// Flushes pending changes; a failure is logged, never thrown.
     ~StoredSettings();
@@ -79,13 +89,17 @@ class StoredSettings : public ApplicationListener {
 
     /// The database file.
     const std::filesystem::path& FilePath() const { return file_; }
+    /// True when the data directory could not hold the store and it lives in memory only.
+    bool InMemory() const { return inMemory_; }
 
   private:
     using Value = std::variant<int, std::string>;
 
     StoredSettings(std::filesystem::path file, std::unique_ptr<LockFile> lock, StoreSync sync);
     void Close();
-    void OpenDatabase();
+    void OpenFile();
+    void OpenInMemory(const std::string& reason);
+    void OpenDatabase(sqlite::Database::Mode mode);
     void LoadValues();
     void PrepareWrites();
     void Set(std::string_view key, Value value);
@@ -94,6 +108,7 @@ class StoredSettings : public ApplicationListener {
     std::filesystem::path file_;
     std::unique_ptr<LockFile> lock_;
     StoreSync sync_;
+    bool inMemory_ = false;
     std::optional<sqlite::Database> database_;
     sqlite::Statement upsert_;
     sqlite::Statement erase_;

@@ -3,14 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <functional>
 #include <limits>
 
 #include "engine/log/log.h"
 #include "engine/store/temp_dir.h"
+#include "support/full_disk.h"
 
 namespace engine {
 namespace {
@@ -196,27 +195,6 @@ TEST_F(StoredSettingsTest, OpenCreatesAMissingDataDirectory) {
     EXPECT_EQ(StoredSettings::Open(nested)->GetInt("x"), 1);
 }
 
-// Caps the size files may grow to, as a full disk would, until destroyed.
-class FileSizeCap {
-  public:
-    FileSizeCap() : previousHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit capped = previous_;
-        capped.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &capped);
-    }
-    ~FileSizeCap() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeCap(const FileSizeCap&) = delete;
-    FileSizeCap& operator=(const FileSizeCap&) = delete;
-
-  private:
-    rlimit previous_{};
-    void (*previousHandler_)(int);
-};
-
 TEST_F(StoredSettingsTest, FailedFlushesWarnOnceAndKeepTheChangesForTheNextFlush) {
     {
         auto store = Open();
@@ -228,7 +206,7 @@ TEST_F(StoredSettingsTest, FailedFlushesWarnOnceAndKeepTheChangesForTheNextFlush
     store->DeleteKey("old");
     LogCapture capture;
     {
-        FileSizeCap full;
+        const testing::FullDisk full;
         EXPECT_FALSE(store->Flush());
         store->SetInt("newer", 3);
         EXPECT_FALSE(store->Flush());
