@@ -15,7 +15,7 @@
 
 namespace {
 
-// One directory for the whole run, emptied before each input.
+// One directory for the whole run, emptied before each input; nothing waits on the disk.
 const std::filesystem::path& Directory() {
     static const std::filesystem::path directory = [] {
         std::string pattern =
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(directory / engine::StoredSettings::kFileName, std::ios::binary)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     {
-        auto store = engine::StoredSettings::Open(directory);
+        auto store = engine::StoredSettings::Open(directory, engine::StoreSync::System);
         for (const std::string& key : store->Keys()) {
             FUZZ_CHECK(store->TypeOf(key).has_value());
             static_cast<void>(store->GetString(key));
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         store->SetString("fuzz.name", "Ann");
         FUZZ_CHECK(store->Flush());
     }
-    auto reopened = engine::StoredSettings::Open(directory);
+    auto reopened = engine::StoredSettings::Open(directory, engine::StoreSync::System);
     FUZZ_CHECK(reopened->GetInt("fuzz.levelNo") == 3);
     FUZZ_CHECK(reopened->GetString("fuzz.name") == "Ann");
     return 0;

@@ -77,6 +77,13 @@ TEST(OutboxFallbackTest, AnUnusableOutboxIsMovedAsideAndAFreshOneMade) {
          [](const auto& file, const auto&) {
              RunSql(file, "CREATE TABLE meta (name TEXT, data BLOB)");
          }},
+        {"a header that allows reading only",
+         [](const auto& file, const auto&) {
+             RunSql(file, "CREATE TABLE other (x)");
+             std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+             bytes.seekp(18);
+             bytes.put('\x03');
+         }},
         {"a symbolic link",
          [](const auto& file, const auto& spare) {
              std::ofstream(spare) << "not ours";

@@ -15,7 +15,9 @@ namespace {
 
 bool Error::IsCorruption() const {
     const int primary = code_ & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+    // Plain SQLITE_READONLY on a file opened for writing is the header's own verdict: a file
+    // format newer than this SQLite writes. The extended read-only codes are about the disk.
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || code_ == SQLITE_READONLY;
 }
 
 bool Error::IsSchemaMismatch() const {

@@ -18,7 +18,8 @@ class Error : public std::runtime_error {
   public:
     Error(const std::string& message, int code) : std::runtime_error(message), code_(code) {}
     int Code() const { return code_; }
-    /// The bytes are not a database, or its pages are damaged.
+    /// The bytes are not a database we can use: not one at all, damaged pages, or a header
+    /// that allows reading only.
     bool IsCorruption() const;
     /// A statement did not compile: the tables are not the ones expected.
     bool IsSchemaMismatch() const;

@@ -39,6 +39,15 @@ void RunSql(const std::filesystem::path& file, const char* sql) {
     sqlite3_close(database);
 }
 
+// Raises the file format's write version (byte 18 of the header) past what SQLite writes:
+// SQLite then opens the file for reading only.
+void MarkWriteVersionNewer(const std::filesystem::path& file) {
+    std::string bytes = ReadBytes(file);
+    ASSERT_GT(bytes.size(), 18u);
+    bytes[18] = 3;
+    WriteBytes(file, bytes);
+}
+
 // A store of many pages, cut off halfway through.
 void WriteTruncatedStore(const std::filesystem::path& dir) {
     {
@@ -71,6 +80,13 @@ TEST(CorruptStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
         {"settings table of another shape",
          [&](const auto& dir) {
              RunSql(dir / settings, "CREATE TABLE settings (name TEXT, value)");
+         }},
+        {"a header that allows reading only",
+         [&](const auto& dir) {
+             RunSql(dir / settings,
+                    "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
+                    "WITHOUT ROWID; INSERT INTO settings VALUES ('ok', 1)");
+             MarkWriteVersionNewer(dir / settings);
          }},
         {"settings table without unique keys",
          [&](const auto& dir) {
