@@ -14,11 +14,13 @@
 #include "engine/log/log.h"
 #include "engine/store/temp_dir.h"
 #include "sdk/outbox.h"
+#include "sdk/outbox_names.h"
 #include "support/full_disk.h"
 
 namespace sdk {
 namespace {
 
+using sdk::testing::Names;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -33,14 +35,6 @@ OutboxEvent Event(const std::string& name, std::size_t bodyBytes = 2) {
     event.sessionId = 7;
     event.body = std::string(bodyBytes, 'x');
     return event;
-}
-
-std::vector<std::string> Names(const std::vector<OutboxEvent>& events) {
-    std::vector<std::string> names;
-    for (const OutboxEvent& event : events) {
-        names.push_back(event.eventType);
-    }
-    return names;
 }
 
 void RunSql(const std::filesystem::path& file, const char* sql) {
