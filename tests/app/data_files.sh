@@ -66,4 +66,14 @@ grep -q 'keeping them in memory for this run' "$work/out" ||
 mkdir -p "$work/odd/outbox.sqlite"
 expect 0 script "$work/play.script" --services real --data-dir "$work/odd"
 [ -f "$work/odd/outbox.sqlite" ] || fail "no fresh outbox after moving a directory aside"
+# A data directory that can no longer be written (root writes anyway): the game plays with its
+# outbox in memory, and the analytics command refuses rather than report an empty outbox.
+if [ "$(id -u)" -ne 0 ]; then
+    expect 0 script "$work/play.script" --services real --data-dir "$work/frozen"
+    rm -f "$work/frozen/outbox.sqlite-wal" "$work/frozen/outbox.sqlite-shm"
+    chmod 500 "$work/frozen"
+    expect 0 script "$work/play.script" --services real --data-dir "$work/frozen"
+    expect 1 analytics --data-dir "$work/frozen"
+    chmod 700 "$work/frozen"
+fi
 exit $failures

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fstream>
 #include <functional>
 #include <limits>
 
@@ -222,6 +223,27 @@ TEST_F(StoredSettingsTest, FailedFlushesWarnOnceAndKeepTheChangesForTheNextFlush
     EXPECT_TRUE(capture.Contains(LogLevel::Info, "flushed to " + File().string() + " again"));
     store.reset();
     EXPECT_THAT(Open()->Keys(), ElementsAre("new", "newer"));
+}
+
+TEST_F(StoredSettingsTest, AnUnwritableDirectoryKeepsTheStoreInMemoryOnlyWhenAskedTo) {
+    std::ofstream(dir_.Path() / "plain-file") << "";
+    const std::filesystem::path unwritable = dir_.Path() / "plain-file" / "data";
+    EXPECT_THROW(StoredSettings::Open(unwritable), std::runtime_error);
+
+    LogCapture capture;
+    auto store = StoredSettings::Open(unwritable, StoreSync::Disk, WhenUnwritable::KeepInMemory);
+    ASSERT_TRUE(store->InMemory());
+    store->SetInt("levelNo", 3);
+    EXPECT_TRUE(store->Flush());
+    EXPECT_EQ(store->GetInt("levelNo"), 3);
+    EXPECT_THAT(capture.Lines(LogLevel::Warning),
+                ElementsAre(HasSubstr("keeping them in memory for this run")));
+
+    // Another store holding the directory is no reason to fall back.
+    auto first = Open();
+    EXPECT_THROW(StoredSettings::Open(dir_.Path(), StoreSync::Disk, WhenUnwritable::KeepInMemory),
+                 std::runtime_error);
+    EXPECT_FALSE(first->InMemory());
 }
 
 }  // namespace
