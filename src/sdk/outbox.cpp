@@ -247,10 +247,15 @@ void Outbox::WriteHeld() {
                       " events held in memory to " + file_.string());
     held_.clear();
     heldBytes_ = 0;
+    // Trim counts again into totals_, so the services over their limits are listed first.
+    std::vector<std::string> over;
     for (const auto& [service, counted] : totals_) {
         if (counted.events > limits_.maxEvents || counted.bytes > limits_.maxBytes) {
-            Trim(service);
+            over.push_back(service);
         }
+    }
+    for (const std::string& service : over) {
+        Trim(service);
     }
 }
 

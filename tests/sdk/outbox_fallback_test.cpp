@@ -204,5 +204,28 @@ TEST(OutboxFallbackTest, HeldEventsStayWithinTheLimitsAndAnAppendWritesThemFirst
                                       " are over the limit of 100 events")));
 }
 
+TEST(OutboxFallbackTest, HeldEventsThatTakeTheFileOverItsLimitDropTheOldestThere) {
+    engine::testing::TempDir dir;
+    engine::LogCapture log;
+    auto outbox = Outbox::Open(dir.Path(), {100, 1u << 20});
+    for (int i = 0; i < 60; ++i) {
+        outbox->Append(Event("file" + std::to_string(i)));
+    }
+    {
+        const engine::testing::FullDisk full;
+        for (int i = 0; i < 60; ++i) {
+            outbox->Append(Event("held" + std::to_string(i)));
+        }
+    }
+    EXPECT_EQ(outbox->Count("amplitude"), 120u);
+
+    const auto events = Names(outbox->Oldest("amplitude", 1000, 1u << 20));
+
+    ASSERT_THAT(events, SizeIs(99));
+    EXPECT_EQ(events.front(), "file21");
+    EXPECT_EQ(events.back(), "held59");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "dropped the 21 oldest events"));
+}
+
 }  // namespace
 }  // namespace sdk
