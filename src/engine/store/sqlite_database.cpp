@@ -141,10 +141,6 @@ Statement Database::Prepare(std::string_view sql, bool persistent) {
     return Statement(database_.get(), statement);
 }
 
-std::string Database::LastError() const {
-    return sqlite3_errmsg(database_.get());
-}
-
 bool Database::InTransaction() const {
     return sqlite3_get_autocommit(database_.get()) == 0;
 }

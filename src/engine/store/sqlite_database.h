@@ -83,8 +83,6 @@ class Database {
     /// Throws Error naming the statement when it does not compile. Persistent statements are
     /// kept for many runs.
     Statement Prepare(std::string_view sql, bool persistent = false);
-    /// SQLite's last error message on this connection.
-    std::string LastError() const;
     /// True inside an open transaction.
     bool InTransaction() const;
     /// Rolls back an open transaction, if any; never throws.
