@@ -57,6 +57,17 @@ std::filesystem::path DataDirOf(const AnalyticsOptions& options,
     return dir;
 }
 
+// The data directory's own outbox file: one the game would keep in memory instead is an error
+// here, or the command would report an empty outbox.
+std::unique_ptr<sdk::Outbox> OpenOutboxFile(const std::filesystem::path& dir) {
+    auto outbox = sdk::Outbox::Open(dir);
+    if (outbox->InMemory()) {
+        throw std::runtime_error("cannot use the outbox " + outbox->FilePath().string() +
+                                 " (see the warning above)");
+    }
+    return outbox;
+}
+
 OutboxSnapshot Snapshot(sdk::Outbox& outbox, const std::filesystem::path& dir) {
     OutboxSnapshot snapshot;
     snapshot.dataDir = dir.string();
@@ -83,7 +94,7 @@ void WriteHtml(const std::string& path, const std::vector<OutboxSnapshot>& snaps
 }
 
 void Show(const AnalyticsOptions& options, const std::filesystem::path& dir) {
-    auto outbox = sdk::Outbox::Open(dir);
+    auto outbox = OpenOutboxFile(dir);
     const OutboxSnapshot snapshot = Snapshot(*outbox, dir);
     if (!options.htmlFile.empty()) {
         WriteHtml(options.htmlFile, {snapshot});
@@ -149,7 +160,7 @@ int Flush(const std::filesystem::path& dir) {
                   << " and uploads its outbox itself\n";
         return 1;
     }
-    auto outbox = sdk::Outbox::Open(dir);
+    auto outbox = OpenOutboxFile(dir);
     int exitCode = 0;
     for (const sdk::ServiceFlush& flush : sdk::FlushOutbox(*outbox, FlushConfig(), kFlushBound)) {
         std::cout << flush.service << ": ";

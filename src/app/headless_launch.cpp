@@ -33,7 +33,8 @@ HeadlessLaunch::HeadlessLaunch(const LaunchSettings& settings, Transcript& trans
     : settings_(settings),
       transcript_(transcript),
       clock_(settings.start),
-      store_(engine::StoredSettings::Open(settings.dataDir)),
+      store_(engine::StoredSettings::Open(settings.dataDir, settings.storeSync,
+                                          engine::WhenUnwritable::KeepInMemory)),
       runtime_(clock_),
       frames_(runtime_.GetWorld(), clock_, settings.framesPerSecond) {
     transcript_.Follow(&runtime_.GetWorld());

@@ -33,6 +33,8 @@ struct LaunchSettings {
     sdk::ServicesConfig servicesConfig;
     /// How the in-game advert of the working clients behaves; unused by the recording ones.
     sdk::AdvertSettings adverts;
+    /// System for a data directory thrown away after the launch: no flush waits on the disk.
+    engine::StoreSync storeSync = engine::StoreSync::Disk;
 };
 
 /// One start of the game without a window, as one process: a fresh clock (real

@@ -68,6 +68,7 @@ LaunchSettings SettingsFor(const std::filesystem::path& scene, const std::filesy
     LaunchSettings settings;
     settings.scene = scene;
     settings.dataDir = dir;
+    settings.storeSync = engine::StoreSync::System;
     settings.start =
         std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
     return settings;
@@ -125,7 +126,8 @@ enum class Moves { Solution, WrongMove };
 Play PlayLevel(const std::filesystem::path& scene, int index, const std::string& path,
                Moves moves) {
     const TemporaryDirectory dir;
-    engine::StoredSettings::Open(dir.Path())->SetInt(bimbop::GameManager::LEVEL_KEY, index);
+    engine::StoredSettings::Open(dir.Path(), engine::StoreSync::System)
+        ->SetInt(bimbop::GameManager::LEVEL_KEY, index);
     std::ostringstream out;
     Transcript transcript(out);
     Play play;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -11,8 +12,7 @@
 #include <string_view>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include "engine/store/sqlite_database.h"
 
 namespace sdk {
 
@@ -46,14 +46,19 @@ struct OutboxLimits {
 /// (it survives the process being killed right after). Also keeps the clients' small values
 /// (install identifier, cached attribution). Thread-safe; several processes may open the same
 /// file, but only one should upload from it (see UploadLock).
+///
+/// When the file cannot be written (a full disk), events are held in memory, within the same
+/// limits, and written by the next append or read once it can be again. When the data
+/// directory cannot hold an outbox at all, the whole outbox lives in memory for the run.
 class Outbox {
   public:
     static constexpr std::string_view kFileName = "outbox.sqlite";
 
     /// Opens or creates the outbox in dataDir (creating the directory too). A file that is not
-    /// a readable outbox is moved aside as "<file>.corrupt-<UTC time>" with an error logged,
-    /// and the outbox starts empty. Throws std::runtime_error naming the path when the file
-    /// cannot be created or opened.
+    /// a readable outbox (damaged, foreign tables, a symbolic link, a directory, a file we may
+    /// not write) is moved aside as "<file>.corrupt-<UTC time>" with an error logged, and the
+    /// outbox starts empty. When no file can be made there, the outbox is kept in memory for
+    /// the run with one warning. Never throws for the data directory's state.
     static std::unique_ptr<Outbox> Open(const std::filesystem::path& dataDir,
                                         OutboxLimits limits = {});
     ~Outbox();
@@ -62,18 +67,21 @@ class Outbox {
 
     /// Writes the event (its sequence is assigned here), then drops the service's oldest events
     /// while over the limits, with one warning counting them. An event whose insert_id the
-    /// outbox already holds is not written again (true, nothing changes). False, with an error
-    /// logged naming the file, when the write fails.
+    /// outbox already holds is not written again (nothing changes). When the write fails the
+    /// event is held in memory instead (one warning until writes succeed again), the oldest
+    /// held ones going past the limits. Always keeps the event; true.
     bool Append(const OutboxEvent& event);
-    /// The service's oldest events in order: at most maxCount, their bodies together at most
-    /// maxBytes, but always the oldest one when there is any.
+    /// The service's oldest events in the file, in order: at most maxCount, their bodies
+    /// together at most maxBytes, but always the oldest one when there is any. Held events are
+    /// written first, when the file takes them.
     std::vector<OutboxEvent> Oldest(std::string_view service, std::size_t maxCount,
                                     std::size_t maxBytes);
     /// Deletes the events with these sequences, all or none; false (logged) when it failed.
     bool Remove(const std::vector<std::int64_t>& sequences);
     /// Counts a failed attempt on these events and keeps its outcome.
     void NoteAttempt(const std::vector<std::int64_t>& sequences, std::string_view result);
-    /// Events of the service waiting (in this process's view; other processes may add more).
+    /// Events of the service waiting, held ones included (in this process's view; other
+    /// processes may add more).
     std::size_t Count(std::string_view service);
     /// Every event, of every service, in order.
     std::vector<OutboxEvent> All();
@@ -86,34 +94,38 @@ class Outbox {
     std::string GetOrSetValue(std::string_view key, std::string_view value);
 
     const std::filesystem::path& FilePath() const { return file_; }
+    /// True when the data directory could hold no outbox and events live only in memory.
+    bool InMemory() const { return inMemory_; }
 
   private:
     struct Totals {
         std::size_t events = 0;
         std::size_t bytes = 0;
     };
-    struct StatementFinalizer {
-        void operator()(sqlite3_stmt* statement) const;
-    };
-    using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
     Outbox(std::filesystem::path file, OutboxLimits limits);
-    void OpenDatabase();
+    void OpenFile();
+    void OpenInMemory(const std::string& reason);
+    void OpenDatabase(engine::sqlite::Database::Mode mode);
     void CloseDatabase();
-    void Execute(const char* sql);
-    Statement Prepare(const char* sql);
     void LoadTotals();
+    void Insert(const OutboxEvent& event);
     void Trim(std::string_view service);
-    void LogFailure(std::string_view what) const;
-    bool Begin(std::string_view what);
+    void Hold(const OutboxEvent& event, const std::string& reason);
+    void WriteHeld();
+    void LogFailure(std::string_view what, const std::exception& error) const;
 
     std::filesystem::path file_;
     OutboxLimits limits_;
     std::mutex mutex_;
-    sqlite3* database_ = nullptr;
-    Statement insert_;
-    Statement remove_;
+    bool inMemory_ = false;
+    std::optional<engine::sqlite::Database> database_;
+    engine::sqlite::Statement insert_;
+    engine::sqlite::Statement remove_;
     std::map<std::string, Totals, std::less<>> totals_;
+    // Events the file did not take, oldest first, and their bodies' bytes.
+    std::deque<OutboxEvent> held_;
+    std::size_t heldBytes_ = 0;
 };
 
 }  // namespace sdk

@@ -23,14 +23,15 @@ RealServices::RealServices(std::unique_ptr<Outbox> outbox,
                            const ServicesConfig& config, const AttributionSource& attribution)
     : outbox_(std::move(outbox)),
       uploadLock_(std::move(uploadLock)),
+      mayUpload_(uploadLock_ != nullptr || outbox_->InMemory()),
       amplitude_(*outbox_, clock, DeviceFactsNow(),
-                 {config.amplitudeUrl, config.amplitudeApiKey, uploadLock_ != nullptr, {}}),
+                 {config.amplitudeUrl, config.amplitudeApiKey, mayUpload_, {}}),
       appsFlyer_(*outbox_, clock,
                  {attribution,
                   config.appsFlyerUrl,
                   config.appsFlyerDevKey,
                   config.appsFlyerAppId,
-                  uploadLock_ != nullptr,
+                  mayUpload_,
                   {}}),
       facebook_(outbox_.get()) {}
 
@@ -56,7 +57,10 @@ std::unique_ptr<RealServices> MakeRealServices(const std::filesystem::path& data
         throw std::runtime_error("BIMBOP_ATTRIBUTION: " + error);
     }
     auto outbox = Outbox::Open(dataDir);
-    auto lock = engine::LockFile::TryAcquire(dataDir / RealServices::kUploadLockName);
+    // No other process sees an outbox in memory, and the directory may not take a lock file.
+    auto lock = outbox->InMemory()
+                    ? nullptr
+                    : engine::LockFile::TryAcquire(dataDir / RealServices::kUploadLockName);
     return std::make_unique<RealServices>(std::move(outbox), std::move(lock), clock, config,
                                           *attribution);
 }

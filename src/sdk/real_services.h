@@ -18,7 +18,8 @@ namespace sdk {
 
 /// The working client of each outside service on one data directory, for play: events go to
 /// the outbox there and are uploaded where configured. Only the first process to open a data
-/// directory uploads from it (it holds "outbox.lock"); others only record. Not movable: the
+/// directory uploads from it (it holds "outbox.lock"); others only record. An outbox kept in
+/// memory is this process's alone, and uploads without the lock. Not movable: the
 /// bundle returned by View refers to its members.
 class RealServices {
   public:
@@ -44,11 +45,12 @@ class RealServices {
     OutboxAppsFlyer& AppsFlyer() { return appsFlyer_; }
     LocalFacebookSdk& Facebook() { return facebook_; }
     /// Whether this process may upload from the outbox.
-    bool MayUpload() const { return uploadLock_ != nullptr; }
+    bool MayUpload() const { return mayUpload_; }
 
   private:
     std::unique_ptr<Outbox> outbox_;
     std::unique_ptr<engine::LockFile> uploadLock_;
+    bool mayUpload_;
     OutboxAmplitude amplitude_;
     OutboxAppsFlyer appsFlyer_;
     LocalFacebookSdk facebook_;
@@ -57,8 +59,8 @@ class RealServices {
 
 /// Opens the outbox in dataDir and makes the working clients, with the device facts of
 /// engine::Device() (set its identifier first). The clock must outlive the services. Throws
-/// std::runtime_error naming what failed: the outbox that cannot be opened, or the
-/// attribution source that cannot be read.
+/// std::runtime_error naming what failed: the attribution source that cannot be read, or the
+/// upload lock that cannot be opened (an outbox that cannot be opened is kept in memory).
 std::unique_ptr<RealServices> MakeRealServices(const std::filesystem::path& dataDir,
                                                const ServicesConfig& config,
                                                const engine::Clock& clock);

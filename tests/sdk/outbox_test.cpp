@@ -9,10 +9,12 @@
 #include "engine/log/log.h"
 #include "engine/store/temp_dir.h"
 #include "sdk/outbox.h"
+#include "sdk/outbox_names.h"
 
 namespace sdk {
 namespace {
 
+using sdk::testing::Names;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -26,14 +28,6 @@ OutboxEvent Event(const std::string& name, std::string body = "{}",
     event.sessionId = 7;
     event.body = std::move(body);
     return event;
-}
-
-std::vector<std::string> Names(const std::vector<OutboxEvent>& events) {
-    std::vector<std::string> names;
-    for (const OutboxEvent& event : events) {
-        names.push_back(event.eventType);
-    }
-    return names;
 }
 
 TEST(OutboxTest, KeepsEventsInOrderPerServiceAcrossReopening) {

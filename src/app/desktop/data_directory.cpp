@@ -2,13 +2,11 @@
 
 #include <SDL.h>
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
-#include <system_error>
+
+#include "engine/store/data_file.h"
 
 namespace app::desktop {
 
@@ -45,22 +43,7 @@ std::filesystem::path DefaultDataDirectory() {
 }
 
 void PrepareDataDirectory(const std::filesystem::path& directory) {
-    std::error_code error;
-    if (directory.has_parent_path()) {
-        std::filesystem::create_directories(directory.parent_path(), error);
-    }
-    // mkdir with the mode itself, so the directory is never open to others, even briefly.
-    if (!error && ::mkdir(directory.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
-        error = std::error_code(errno, std::generic_category());
-    }
-    if (error) {
-        throw std::runtime_error("cannot create the data directory " + directory.string() + ": " +
-                                 error.message());
-    }
-    if (!std::filesystem::is_directory(directory)) {
-        throw std::runtime_error("the data directory " + directory.string() +
-                                 " is not a directory");
-    }
+    engine::CreateDataDirectory(directory);
 }
 
 }  // namespace app::desktop

@@ -56,7 +56,8 @@ Storage OpenStorage(const std::filesystem::path& dataDir, const engine::Clock& c
     PrepareDataDirectory(dataDir);
     engine::Device().deviceUniqueIdentifier = engine::MakeDeviceIdentifier(dataDir);
     Storage storage;
-    storage.store = engine::StoredSettings::Open(dataDir);
+    storage.store = engine::StoredSettings::Open(dataDir, engine::StoreSync::Disk,
+                                                 engine::WhenUnwritable::KeepInMemory);
     storage.services = sdk::MakeRealServices(dataDir, sdk::ServicesConfigFromEnvironment(), clock);
     return storage;
 }

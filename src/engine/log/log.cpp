@@ -1,9 +1,13 @@
 #include "engine/log/log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace engine {
@@ -89,13 +93,46 @@ void ConsoleLogSink::Write(LogLevel level, std::string_view line) {
     }
 }
 
-FileLogSink::FileLogSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {
-    if (file_ == nullptr) {
-        throw std::runtime_error("cannot open log file " + path);
+namespace {
+
+// The log may hold what the player did: owner-only, and never written through a symbolic link
+// that someone else planted at its name.
+std::FILE* OpenOwnerOnlyForAppending(const std::string& path) {
+    // Without blocking, so that a fifo at the name cannot stall the open.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
+               S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        const int error = errno;
+        throw std::runtime_error("cannot open log file " + path + ": " +
+                                 (error == ELOOP ? "it is a symbolic link" : std::strerror(error)));
     }
+    struct stat status {};
+    const char* problem = nullptr;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        problem = "it is not a regular file";
+    } else if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0 &&
+               ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+        problem = "it cannot be made owner-only";
+    } else {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
+    std::FILE* file = problem == nullptr ? ::fdopen(fd, "a") : nullptr;
+    if (file == nullptr) {
+        ::close(fd);
+        throw std::runtime_error("cannot open log file " + path + ": " +
+                                 (problem != nullptr ? problem : std::strerror(errno)));
+    }
+    return file;
 }
 
-FileLogSink::~FileLogSink() { std::fclose(file_); }
+}  // namespace
+
+FileLogSink::FileLogSink(const std::string& path) : file_(OpenOwnerOnlyForAppending(path)) {}
+
+FileLogSink::~FileLogSink() {
+    std::fclose(file_);
+}
 
 void FileLogSink::Write(LogLevel level, std::string_view line) {
     const std::string_view name = LogLevelName(level);
@@ -105,7 +142,7 @@ void FileLogSink::Write(LogLevel level, std::string_view line) {
 }
 
 class LogCapture::Sink : public LogSink {
-public:
+  public:
     void Write(LogLevel level, std::string_view line) override {
         std::lock_guard lock(mutex);
         entries.push_back({level, std::string(line)});

@@ -1,6 +1,5 @@
 #include "engine/store/lock_file.h"
 
-#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -8,13 +7,16 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/store/data_file.h"
+
 namespace engine {
 
 std::unique_ptr<LockFile> LockFile::TryAcquire(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        throw std::runtime_error("cannot open lock file " + path.string() + ": " +
-                                 std::strerror(errno));
+    int fd = -1;
+    try {
+        fd = OpenOwnerOnly(path).Release();
+    } catch (const DataFileError& error) {
+        throw std::runtime_error(std::string("lock file: ") + error.what());
     }
     int result;
     do {

@@ -10,8 +10,9 @@ namespace engine {
 /// even inside the same process.
 class LockFile {
   public:
-    /// Creates the file if missing and locks it without waiting; returns null when another
-    /// holder has it locked. Throws std::runtime_error naming the path when it cannot be opened.
+    /// Creates the file (owner-only) if missing and locks it without waiting; returns null when
+    /// another holder has it locked. Throws std::runtime_error naming the path when it cannot
+    /// be opened, or is a symbolic link or not a regular file.
     static std::unique_ptr<LockFile> TryAcquire(const std::filesystem::path& path);
 
     ~LockFile();

@@ -1,150 +1,156 @@
 #include "engine/store/stored_settings.h"
 
-#include <sqlite3.h>
-
 #include <chrono>
 #include <limits>
 #include <stdexcept>
-#include <system_error>
 
 #include "engine/log/log.h"
 #include "engine/store/corrupt_file.h"
+#include "engine/store/data_file.h"
 #include "engine/store/lock_file.h"
 
 namespace engine {
 
 namespace {
 
-using OwnedStatement = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
-
-// The file opened but is not a store we can read: garbage, damaged pages or foreign tables.
-// Other failures (permissions, I/O) leave the file alone and reach the caller.
+// The file opened but is not a store we can read: garbage, damaged pages, foreign tables or
+// something other than a regular file at its name. Other failures (permissions, I/O) leave
+// the file alone and reach the caller.
 class NotAStore : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void Fail(sqlite3* database, int code, const std::string& what) {
-    const std::string message = what + ": " + sqlite3_errmsg(database);
-    const int primary = code & 0xff;
-    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
-        throw NotAStore(message);
-    }
-    throw std::runtime_error(message);
-}
-
-void Execute(sqlite3* database, const char* sql) {
-    const int code = sqlite3_exec(database, sql, nullptr, nullptr, nullptr);
-    if (code != SQLITE_OK) {
-        Fail(database, code, std::string("running \"") + sql + "\"");
-    }
-}
+// Another store has the directory: never a reason to fall back to memory.
+class InUse : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 // A statement the schema must support; one it cannot compile means foreign tables.
-sqlite3_stmt* PrepareAgainstSchema(sqlite3* database, const char* sql) {
-    sqlite3_stmt* statement = nullptr;
-    const int code = sqlite3_prepare_v2(database, sql, -1, &statement, nullptr);
-    if (code == SQLITE_ERROR) {
-        throw NotAStore(std::string("unexpected schema: ") + sqlite3_errmsg(database));
+sqlite::Statement PrepareAgainstSchema(sqlite::Database& database, std::string_view sql) {
+    try {
+        return database.Prepare(sql, true);
+    } catch (const sqlite::Error& error) {
+        if (error.IsSchemaMismatch()) {
+            throw NotAStore(std::string("unexpected schema: ") + error.what());
+        }
+        throw;
     }
-    if (code != SQLITE_OK) {
-        Fail(database, code, std::string("preparing \"") + sql + "\"");
-    }
-    return statement;
 }
 
-void CheckIntegrity(sqlite3* database) {
-    const OwnedStatement statement(PrepareAgainstSchema(database, "PRAGMA quick_check(1)"),
-                                   sqlite3_finalize);
-    sqlite3_stmt* raw = statement.get();
-    const int code = sqlite3_step(raw);
-    if (code != SQLITE_ROW) {
-        Fail(database, code, "checking integrity");
+void CheckIntegrity(sqlite::Database& database) {
+    sqlite::Statement check = PrepareAgainstSchema(database, "PRAGMA quick_check(1)");
+    if (!check.Step("checking integrity")) {
+        throw NotAStore("integrity check gave no verdict");
     }
-    const std::string verdict = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+    const std::string verdict = check.Text(0);
     if (verdict != "ok") {
         throw NotAStore("integrity check failed: " + verdict);
     }
 }
 
-bool IsEmpty(sqlite3* database) {
-    const OwnedStatement statement(
-        PrepareAgainstSchema(database, "SELECT count(*) FROM sqlite_schema"), sqlite3_finalize);
-    sqlite3_stmt* raw = statement.get();
-    const int code = sqlite3_step(raw);
-    if (code != SQLITE_ROW) {
-        Fail(database, code, "reading the schema");
+bool IsEmpty(sqlite::Database& database) {
+    sqlite::Statement count = PrepareAgainstSchema(database, "SELECT count(*) FROM sqlite_schema");
+    return count.Step("reading the schema") && count.Integer(0) == 0;
+}
+
+std::string_view TypeName(sqlite::ColumnType type) {
+    switch (type) {
+        case sqlite::ColumnType::Integer:
+            return "an integer beyond 32 bits";
+        case sqlite::ColumnType::Real:
+            return "a real number";
+        case sqlite::ColumnType::Blob:
+            return "a blob";
+        case sqlite::ColumnType::Null:
+            return "null";
+        case sqlite::ColumnType::Text:
+            break;
     }
-    return sqlite3_column_int64(raw, 0) == 0;
-}
-
-std::string ColumnText(sqlite3_stmt* statement, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
-}
-
-void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
-    sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+    return "text";
 }
 
 }  // namespace
 
-void StoredSettings::DatabaseCloser::operator()(sqlite3* database) const {
-    sqlite3_close_v2(database);
-}
-
-void StoredSettings::StatementFinalizer::operator()(sqlite3_stmt* statement) const {
-    sqlite3_finalize(statement);
-}
-
-std::unique_ptr<StoredSettings> StoredSettings::Open(const std::filesystem::path& dataDir) {
-    std::error_code error;
-    std::filesystem::create_directories(dataDir, error);
-    if (error) {
-        throw std::runtime_error("cannot create data directory " + dataDir.string() + ": " +
-                                 error.message());
-    }
-    auto lock = LockFile::TryAcquire(dataDir / (std::string(kFileName) + ".lock"));
-    if (lock == nullptr) {
-        throw std::runtime_error("stored settings in " + dataDir.string() +
-                                 " are in use by another process");
-    }
-    std::unique_ptr<StoredSettings> store(new StoredSettings(dataDir / kFileName, std::move(lock)));
+std::unique_ptr<StoredSettings> StoredSettings::Open(const std::filesystem::path& dataDir,
+                                                     StoreSync sync, WhenUnwritable unwritable) {
+    std::unique_ptr<LockFile> lock;
+    std::unique_ptr<StoredSettings> store;
     try {
-        store->OpenDatabase();
-    } catch (const NotAStore& problem) {
-        store->upsert_.reset();
-        store->erase_.reset();
-        store->database_.reset();
-        store->values_.clear();
-        const std::filesystem::path moved =
-            MoveAsideCorruptDatabase(store->file_, std::chrono::system_clock::now());
-        Log::Error(std::string("stored settings are not readable: ") + problem.what() +
-                   "; moved the file to " + moved.string() + " and started empty");
-        store->OpenDatabase();
+        CreateDataDirectory(dataDir);
+        lock = LockFile::TryAcquire(dataDir / (std::string(kFileName) + ".lock"));
+        if (lock == nullptr) {
+            throw InUse("stored settings in " + dataDir.string() +
+                        " are in use by another process");
+        }
+        store.reset(new StoredSettings(dataDir / kFileName, std::move(lock), sync));
+        store->OpenFile();
+    } catch (const InUse&) {
+        throw;
+    } catch (const std::runtime_error& problem) {
+        if (unwritable == WhenUnwritable::Fail) {
+            throw;
+        }
+        store.reset(new StoredSettings(dataDir / kFileName, nullptr, sync));
+        store->OpenInMemory(problem.what());
     }
     return store;
 }
 
-StoredSettings::StoredSettings(std::filesystem::path file, std::unique_ptr<LockFile> lock)
-    : file_(std::move(file)), lock_(std::move(lock)) {}
+StoredSettings::StoredSettings(std::filesystem::path file, std::unique_ptr<LockFile> lock,
+                               StoreSync sync)
+    : file_(std::move(file)), lock_(std::move(lock)), sync_(sync) {}
 
 StoredSettings::~StoredSettings() {
     Flush();
 }
 
-void StoredSettings::OpenDatabase() {
-    sqlite3* raw = nullptr;
-    const int code =
-        sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    database_.reset(raw);
-    if (code != SQLITE_OK) {
-        throw std::runtime_error("cannot open stored settings file " + file_.string() + ": " +
-                                 (raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(code)));
-    }
-    sqlite3* database = database_.get();
-    const std::string where = " in " + file_.string();
+void StoredSettings::Close() {
+    upsert_ = {};
+    erase_ = {};
+    database_.reset();
+    values_.clear();
+}
+
+void StoredSettings::OpenFile() {
     try {
+        OpenDatabase(sqlite::Database::Mode::ReadWrite);
+    } catch (const NotAStore& problem) {
+        Close();
+        const std::filesystem::path moved =
+            MoveAsideCorruptDatabase(file_, std::chrono::system_clock::now());
+        Log::Error(std::string("stored settings are not readable: ") + problem.what() +
+                   "; moved the file to " + moved.string() + " and started empty");
+        OpenDatabase(sqlite::Database::Mode::ReadWrite);
+    }
+}
+
+void StoredSettings::OpenInMemory(const std::string& reason) {
+    Close();
+    inMemory_ = true;
+    Log::Warning("stored settings cannot be kept in " + file_.string() + ": " + reason +
+                 "; keeping them in memory for this run");
+    OpenDatabase(sqlite::Database::Mode::Memory);
+}
+
+void StoredSettings::OpenDatabase(sqlite::Database::Mode mode) {
+    const std::string where = " in " + file_.string();
+    if (mode == sqlite::Database::Mode::ReadWrite) {
+        try {
+            // Made owner-only before SQLite opens it: its write-ahead log and shared-memory
+            // index take the same permissions.
+            OpenOwnerOnly(file_);
+        } catch (const DataFileError& problem) {
+            if (problem.Occupied()) {
+                throw NotAStore(problem.what());
+            }
+            throw;
+        }
+    }
+    try {
+        database_.emplace(file_, mode);
+        sqlite::Database& database = *database_;
         // Everything is checked before the first write, so a file moved aside keeps its bytes.
         CheckIntegrity(database);
         const bool empty = IsEmpty(database);
@@ -152,52 +158,63 @@ void StoredSettings::OpenDatabase() {
             LoadValues();
             PrepareWrites();
         }
-        // A commit is one fsync of the log, and survives power loss once Flush returns.
-        Execute(database, "PRAGMA journal_mode = WAL");
-        Execute(database, "PRAGMA synchronous = FULL");
+        if (mode == sqlite::Database::Mode::ReadWrite) {
+            // On disk, a commit is one fsync of the log and survives power loss once Flush
+            // returns.
+            // The level comes first, so that switching the journal follows it too.
+            database.Execute(sync_ == StoreSync::Disk ? "PRAGMA synchronous = FULL"
+                                                      : "PRAGMA synchronous = OFF");
+            database.Execute("PRAGMA journal_mode = WAL");
+        }
         if (empty) {
-            Execute(database,
-                    "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
-                    "WITHOUT ROWID");
+            database.Execute(
+                "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
+                "WITHOUT ROWID");
             PrepareWrites();
         }
     } catch (const NotAStore& problem) {
         throw NotAStore(problem.what() + where);
-    } catch (const std::runtime_error& problem) {
+    } catch (const sqlite::Error& problem) {
+        if (problem.IsCorruption()) {
+            throw NotAStore(problem.what() + where);
+        }
         throw std::runtime_error(problem.what() + where);
     }
 }
 
 void StoredSettings::LoadValues() {
-    sqlite3* database = database_.get();
-    const Statement load(PrepareAgainstSchema(database, "SELECT key, value FROM settings"));
-    int step;
-    while ((step = sqlite3_step(load.get())) == SQLITE_ROW) {
-        if (sqlite3_column_type(load.get(), 0) != SQLITE_TEXT) {
-            throw NotAStore("a key is not text");
+    sqlite::Statement load = PrepareAgainstSchema(*database_, "SELECT key, value FROM settings");
+    std::size_t row = 0;
+    while (load.Step("reading settings")) {
+        ++row;
+        if (load.TypeOf(0) != sqlite::ColumnType::Text) {
+            Log::Warning("stored settings in " + file_.string() + ": skipped row " +
+                         std::to_string(row) + ", whose key is not text");
+            continue;
         }
-        std::string key = ColumnText(load.get(), 0);
-        const int type = sqlite3_column_type(load.get(), 1);
-        const sqlite3_int64 number = sqlite3_column_int64(load.get(), 1);
-        if (type == SQLITE_TEXT) {
-            values_.emplace(std::move(key), ColumnText(load.get(), 1));
-        } else if (type == SQLITE_INTEGER && number >= std::numeric_limits<int>::min() &&
+        std::string key = load.Text(0);
+        const sqlite::ColumnType type = load.TypeOf(1);
+        const std::int64_t number = load.Integer(1);
+        if (type == sqlite::ColumnType::Text) {
+            values_.emplace(std::move(key), load.Text(1));
+        } else if (type == sqlite::ColumnType::Integer &&
+                   number >= std::numeric_limits<int>::min() &&
                    number <= std::numeric_limits<int>::max()) {
             values_.emplace(std::move(key), static_cast<int>(number));
         } else {
-            throw NotAStore("key \"" + key + "\" holds neither a 32-bit integer nor text");
+            // One stray row costs only its own key; the file keeps it until the key is set.
+            Log::Warning("stored settings in " + file_.string() + ": skipped key \"" + key +
+                         "\", which holds " + std::string(TypeName(type)) +
+                         ", neither a 32-bit integer nor text");
         }
-    }
-    if (step != SQLITE_DONE) {
-        Fail(database, step, "reading settings");
     }
 }
 
 void StoredSettings::PrepareWrites() {
-    upsert_.reset(PrepareAgainstSchema(database_.get(),
-                                       "INSERT INTO settings (key, value) VALUES (?1, ?2) "
-                                       "ON CONFLICT (key) DO UPDATE SET value = excluded.value"));
-    erase_.reset(PrepareAgainstSchema(database_.get(), "DELETE FROM settings WHERE key = ?1"));
+    upsert_ = PrepareAgainstSchema(*database_,
+                                   "INSERT INTO settings (key, value) VALUES (?1, ?2) "
+                                   "ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+    erase_ = PrepareAgainstSchema(*database_, "DELETE FROM settings WHERE key = ?1");
 }
 
 int StoredSettings::GetInt(std::string_view key, int defaultValue) const {
@@ -278,48 +295,42 @@ bool StoredSettings::Flush() {
     if (changed_.empty()) {
         return true;
     }
-    if (!WriteChanges()) {
+    try {
+        WriteChanges();
+    } catch (const sqlite::Error& error) {
+        if (!flushFailing_) {
+            Log::Warning("cannot flush stored settings to " + file_.string() + ": " + error.what() +
+                         "; keeping " + std::to_string(changed_.size()) +
+                         " changed keys in memory until a flush succeeds");
+        }
+        flushFailing_ = true;
         return false;
     }
+    if (flushFailing_) {
+        Log::Info("stored settings flushed to " + file_.string() + " again");
+    }
+    flushFailing_ = false;
     changed_.clear();
     return true;
 }
 
-bool StoredSettings::WriteChanges() {
-    sqlite3* database = database_.get();
-    const auto fail = [&](const std::string& what) {
-        Log::Error("cannot flush stored settings to " + file_.string() + ": " + what + ": " +
-                   sqlite3_errmsg(database));
-        if (sqlite3_get_autocommit(database) == 0) {
-            sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);
-        }
-        return false;
-    };
-    if (sqlite3_exec(database, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        return fail("starting the transaction");
-    }
+void StoredSettings::WriteChanges() {
+    sqlite::Transaction transaction(*database_, "writing the changes");
     for (const std::string& key : changed_) {
         const auto found = values_.find(key);
-        sqlite3_stmt* statement = found != values_.end() ? upsert_.get() : erase_.get();
-        BindText(statement, 1, key);
-        if (found != values_.end()) {
-            if (const int* number = std::get_if<int>(&found->second)) {
-                sqlite3_bind_int(statement, 2, *number);
-            } else {
-                BindText(statement, 2, std::get<std::string>(found->second));
-            }
+        if (found == values_.end()) {
+            erase_.Bind(1, key).Run("deleting key \"" + key + "\"");
+            continue;
         }
-        const int code = sqlite3_step(statement);
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-        if (code != SQLITE_DONE) {
-            return fail("writing key \"" + key + "\"");
+        upsert_.Bind(1, key);
+        if (const int* number = std::get_if<int>(&found->second)) {
+            upsert_.Bind(2, std::int64_t{*number});
+        } else {
+            upsert_.Bind(2, std::get<std::string>(found->second));
         }
+        upsert_.Run("writing key \"" + key + "\"");
     }
-    if (sqlite3_exec(database, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        return fail("committing");
-    }
-    return true;
+    transaction.Commit();
 }
 
 void StoredSettings::OnApplicationPause(bool paused) {

@@ -11,15 +11,30 @@
 #include <vector>
 
 #include "engine/core/application_listener.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include "engine/store/sqlite_database.h"
 
 namespace engine {
 
 class LockFile;
 
 enum class StoredType { Int, String };
+
+/// What Open does when the data directory cannot hold the store.
+enum class WhenUnwritable {
+    /// Throws.
+    Fail,
+    /// Keeps the store in memory for the run, with one warning: the game still starts.
+    KeepInMemory,
+};
+
+/// How far a flush goes before it returns.
+enum class StoreSync {
+    /// Onto the disk: a flushed change survives power loss.
+    Disk,
+    /// To the operating system only: it survives the process, not the machine. For data
+    /// directories that are thrown away after use.
+    System,
+};
 
 /// The persistent key-value store of 32-bit integers and strings: one SQLite file,
 /// settings.sqlite, in a data directory. Everything is loaded at open; reads and writes work
@@ -29,12 +44,17 @@ class StoredSettings : public ApplicationListener {
   public:
     static constexpr std::string_view kFileName = "settings.sqlite";
 
-    /// Opens the store in dataDir, creating the directory and file if missing, and holds the
-    /// directory's lock until destroyed. A file that is not a readable store is moved aside as
-    /// "<file>.corrupt-<UTC time>" with an error logged, and the store starts empty. Throws
+    /// Opens the store in dataDir, creating the directory (owner-only) and file (0600) if
+    /// missing, and holds the directory's lock until destroyed. A file that is not a readable
+    /// store (or a symbolic link, a directory, anything but a regular file) is moved aside as
+    /// "<file>.corrupt-<UTC time>" with an error logged, and the store starts empty; a row of
+    /// a type the store does not hold is skipped with a warning naming its key. Throws
     /// std::runtime_error naming the directory when another store (in any process) has it
-    /// open, or naming the path when it cannot be created, opened or moved aside.
-    static std::unique_ptr<StoredSettings> Open(const std::filesystem::path& dataDir);
+    /// open, or naming the path when it cannot be created, opened or moved aside (unless
+    /// `unwritable` says to keep the store in memory then).
+    static std::unique_ptr<StoredSettings> Open(const std::filesystem::path& dataDir,
+                                                StoreSync sync = StoreSync::Disk,
+                                                WhenUnwritable unwritable = WhenUnwritable::Fail);
 
     /// Flushes pending changes; a failure is logged, never thrown.
     ~StoredSettings();
@@ -58,8 +78,9 @@ class StoredSettings : public ApplicationListener {
     std::vector<std::string> Keys() const;
 
     /// Writes every changed and deleted key in one transaction, so the file holds either the
-    /// old or the new state. On failure logs an error naming the file, keeps the changes
-    /// pending for the next flush and returns false.
+    /// old or the new state. On failure (a full disk, say) keeps the changes in memory for the
+    /// next flush and returns false; the first failure logs a warning naming the file, and the
+    /// next flush that succeeds says so.
     bool Flush();
     /// Flushes when the application is being paused (paused is true).
     void OnApplicationPause(bool paused) override;
@@ -68,30 +89,31 @@ class StoredSettings : public ApplicationListener {
 
     /// The database file.
     const std::filesystem::path& FilePath() const { return file_; }
+    /// True when the data directory could not hold the store and it lives in memory only.
+    bool InMemory() const { return inMemory_; }
 
   private:
-    struct DatabaseCloser {
-        void operator()(sqlite3* database) const;
-    };
-    struct StatementFinalizer {
-        void operator()(sqlite3_stmt* statement) const;
-    };
-    using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
-    using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
     using Value = std::variant<int, std::string>;
 
-    StoredSettings(std::filesystem::path file, std::unique_ptr<LockFile> lock);
-    void OpenDatabase();
+    StoredSettings(std::filesystem::path file, std::unique_ptr<LockFile> lock, StoreSync sync);
+    void Close();
+    void OpenFile();
+    void OpenInMemory(const std::string& reason);
+    void OpenDatabase(sqlite::Database::Mode mode);
     void LoadValues();
     void PrepareWrites();
     void Set(std::string_view key, Value value);
-    bool WriteChanges();
+    void WriteChanges();
 
     std::filesystem::path file_;
     std::unique_ptr<LockFile> lock_;
-    Database database_;
-    Statement upsert_;
-    Statement erase_;
+    StoreSync sync_;
+    bool inMemory_ = false;
+    std::optional<sqlite::Database> database_;
+    sqlite::Statement upsert_;
+    sqlite::Statement erase_;
+    // Set while flushes fail, so a full disk warns once rather than at every flush.
+    bool flushFailing_ = false;
     std::map<std::string, Value, std::less<>> values_;
     // Keys whose value in memory differs from the file: present ones are written, missing
     // ones deleted.

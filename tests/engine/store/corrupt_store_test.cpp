@@ -16,6 +16,7 @@
 namespace engine {
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
@@ -36,6 +37,15 @@ void RunSql(const std::filesystem::path& file, const char* sql) {
     EXPECT_EQ(sqlite3_exec(database, sql, nullptr, nullptr, &error), SQLITE_OK) << error;
     sqlite3_free(error);
     sqlite3_close(database);
+}
+
+// Raises the file format's write version (byte 18 of the header) past what SQLite writes:
+// SQLite then opens the file for reading only.
+void MarkWriteVersionNewer(const std::filesystem::path& file) {
+    std::string bytes = ReadBytes(file);
+    ASSERT_GT(bytes.size(), 18u);
+    bytes[18] = 3;
+    WriteBytes(file, bytes);
 }
 
 // A store of many pages, cut off halfway through.
@@ -71,21 +81,16 @@ TEST(CorruptStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
          [&](const auto& dir) {
              RunSql(dir / settings, "CREATE TABLE settings (name TEXT, value)");
          }},
+        {"a header that allows reading only",
+         [&](const auto& dir) {
+             RunSql(dir / settings,
+                    "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
+                    "WITHOUT ROWID; INSERT INTO settings VALUES ('ok', 1)");
+             MarkWriteVersionNewer(dir / settings);
+         }},
         {"settings table without unique keys",
          [&](const auto& dir) {
              RunSql(dir / settings, "CREATE TABLE settings (key TEXT, value)");
-         }},
-        {"value that is neither an integer nor text",
-         [&](const auto& dir) {
-             RunSql(dir / settings,
-                    "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
-                    "WITHOUT ROWID; INSERT INTO settings VALUES ('ok', 1), ('real', 1.5)");
-         }},
-        {"integer beyond 32 bits",
-         [&](const auto& dir) {
-             RunSql(dir / settings,
-                    "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) "
-                    "WITHOUT ROWID; INSERT INTO settings VALUES ('big', 4294967296)");
          }},
     };
     for (const auto& damage : damages) {
@@ -119,6 +124,65 @@ TEST(CorruptStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
         EXPECT_EQ(StoredSettings::Open(dir.Path())->GetInt("fresh"), 1);
         EXPECT_THAT(capture.Lines(LogLevel::Error), SizeIs(1));
     }
+}
+
+TEST(CorruptStoreTest, AStrayRowCostsOnlyItsOwnKey) {
+    struct StrayRow {
+        const char* key;
+        const char* value;
+        const char* holds;
+    };
+    const std::vector<StrayRow> rows = {
+        {"real", "1.5", "a real number"},
+        {"big", "4294967296", "an integer beyond 32 bits"},
+        {"negative big", "-2147483649", "an integer beyond 32 bits"},
+        {"nothing", "NULL", "null"},
+        {"bytes", "X'00FF'", "a blob"},
+    };
+    for (const StrayRow& row : rows) {
+        SCOPED_TRACE(row.key);
+        testing::TempDir dir;
+        const std::filesystem::path file = dir.Path() / StoredSettings::kFileName;
+        // Without NOT NULL on the value, so that a null can be stored at all.
+        RunSql(file, ("CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT "
+                      "ROWID; INSERT INTO settings VALUES ('levelNo', 3), ('name', 'Ann'), ('" +
+                      std::string(row.key) + "', " + row.value + ")")
+                         .c_str());
+        LogCapture capture;
+
+        auto store = StoredSettings::Open(dir.Path());
+
+        EXPECT_EQ(store->GetInt("levelNo"), 3);
+        EXPECT_EQ(store->GetString("name"), "Ann");
+        EXPECT_FALSE(store->HasKey(row.key));
+        const std::vector<std::string> warnings = capture.Lines(LogLevel::Warning);
+        ASSERT_THAT(warnings, SizeIs(1));
+        EXPECT_THAT(warnings[0], HasSubstr(std::string("\"") + row.key + "\""));
+        EXPECT_THAT(warnings[0], HasSubstr(row.holds));
+        EXPECT_THAT(capture.Lines(LogLevel::Error), IsEmpty());
+        // Setting the key replaces the stray value in the file.
+        store->SetInt(row.key, 7);
+        store->SetInt("levelNo", 4);
+        ASSERT_TRUE(store->Flush());
+        store.reset();
+        auto reopened = StoredSettings::Open(dir.Path());
+        EXPECT_EQ(reopened->GetInt(row.key), 7);
+        EXPECT_EQ(reopened->GetInt("levelNo"), 4);
+        EXPECT_THAT(capture.Lines(LogLevel::Warning), SizeIs(1));
+    }
+}
+
+TEST(CorruptStoreTest, ARowWhoseKeyIsNotTextIsSkipped) {
+    testing::TempDir dir;
+    RunSql(dir.Path() / StoredSettings::kFileName,
+           "CREATE TABLE settings (key PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID; "
+           "INSERT INTO settings VALUES ('levelNo', 3), (42, 'x')");
+    LogCapture capture;
+
+    auto store = StoredSettings::Open(dir.Path());
+
+    EXPECT_THAT(store->Keys(), ElementsAre("levelNo"));
+    EXPECT_THAT(capture.Lines(LogLevel::Warning), ElementsAre(HasSubstr("key is not text")));
 }
 
 TEST(CorruptStoreTest, MovedAsideNamesCarryTheUtcTimeAndNeverOverwrite) {

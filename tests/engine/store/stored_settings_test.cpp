@@ -3,19 +3,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
-#include <csignal>
+#include <fstream>
 #include <functional>
 #include <limits>
 
 #include "engine/log/log.h"
 #include "engine/store/temp_dir.h"
+#include "support/full_disk.h"
 
 namespace engine {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 // Reads the keys straight from the file through a connection of its own, to see what a
@@ -195,28 +196,7 @@ TEST_F(StoredSettingsTest, OpenCreatesAMissingDataDirectory) {
     EXPECT_EQ(StoredSettings::Open(nested)->GetInt("x"), 1);
 }
 
-// Caps the size files may grow to, as a full disk would, until destroyed.
-class FileSizeCap {
-  public:
-    FileSizeCap() : previousHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit capped = previous_;
-        capped.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &capped);
-    }
-    ~FileSizeCap() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeCap(const FileSizeCap&) = delete;
-    FileSizeCap& operator=(const FileSizeCap&) = delete;
-
-  private:
-    rlimit previous_{};
-    void (*previousHandler_)(int);
-};
-
-TEST_F(StoredSettingsTest, FailedFlushIsLoggedAndRetriedByTheNextFlush) {
+TEST_F(StoredSettingsTest, FailedFlushesWarnOnceAndKeepTheChangesForTheNextFlush) {
     {
         auto store = Open();
         store->SetInt("old", 1);
@@ -227,18 +207,43 @@ TEST_F(StoredSettingsTest, FailedFlushIsLoggedAndRetriedByTheNextFlush) {
     store->DeleteKey("old");
     LogCapture capture;
     {
-        FileSizeCap full;
+        const testing::FullDisk full;
+        EXPECT_FALSE(store->Flush());
+        store->SetInt("newer", 3);
         EXPECT_FALSE(store->Flush());
     }
-    EXPECT_TRUE(
-        capture.Contains(LogLevel::Error, "cannot flush stored settings to " + File().string()));
+    EXPECT_THAT(capture.Lines(LogLevel::Warning),
+                ElementsAre(HasSubstr("cannot flush stored settings to " + File().string())));
+    EXPECT_THAT(capture.Lines(LogLevel::Error), IsEmpty());
     EXPECT_THAT(KeysInFile(File()), ElementsAre("old"));
     EXPECT_EQ(store->GetInt("new"), 2);
     EXPECT_FALSE(store->HasKey("old"));
 
     EXPECT_TRUE(store->Flush());
+    EXPECT_TRUE(capture.Contains(LogLevel::Info, "flushed to " + File().string() + " again"));
     store.reset();
-    EXPECT_THAT(Open()->Keys(), ElementsAre("new"));
+    EXPECT_THAT(Open()->Keys(), ElementsAre("new", "newer"));
+}
+
+TEST_F(StoredSettingsTest, AnUnwritableDirectoryKeepsTheStoreInMemoryOnlyWhenAskedTo) {
+    std::ofstream(dir_.Path() / "plain-file") << "";
+    const std::filesystem::path unwritable = dir_.Path() / "plain-file" / "data";
+    EXPECT_THROW(StoredSettings::Open(unwritable), std::runtime_error);
+
+    LogCapture capture;
+    auto store = StoredSettings::Open(unwritable, StoreSync::Disk, WhenUnwritable::KeepInMemory);
+    ASSERT_TRUE(store->InMemory());
+    store->SetInt("levelNo", 3);
+    EXPECT_TRUE(store->Flush());
+    EXPECT_EQ(store->GetInt("levelNo"), 3);
+    EXPECT_THAT(capture.Lines(LogLevel::Warning),
+                ElementsAre(HasSubstr("keeping them in memory for this run")));
+
+    // Another store holding the directory is no reason to fall back.
+    auto first = Open();
+    EXPECT_THROW(StoredSettings::Open(dir_.Path(), StoreSync::Disk, WhenUnwritable::KeepInMemory),
+                 std::runtime_error);
+    EXPECT_FALSE(first->InMemory());
 }
 
 }  // namespace

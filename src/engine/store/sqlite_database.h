@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine::sqlite {
+
+/// A failed SQLite call: the message names what was being done and SQLite's reason; the code
+/// is SQLite's extended result code.
+class Error : public std::runtime_error {
+  public:
+    Error(const std::string& message, int code) : std::runtime_error(message), code_(code) {}
+    int Code() const { return code_; }
+    /// The bytes are not a database we can use: not one at all, damaged pages, or a header
+    /// that allows reading only.
+    bool IsCorruption() const;
+    /// A statement did not compile: the tables are not the ones expected.
+    bool IsSchemaMismatch() const;
+
+  private:
+    int code_;
+};
+
+/// The storage type of a column's value in the current row.
+enum class ColumnType { Integer, Real, Text, Blob, Null };
+
+/// One prepared statement. Bound text is copied, so the caller's strings may go at once; a
+/// null column reads as empty text or zero.
+class Statement {
+  public:
+    Statement() = default;
+    Statement(sqlite3* database, sqlite3_stmt* statement)
+        : database_(database), statement_(statement) {}
+
+    Statement& Bind(int index, std::string_view text);
+    Statement& Bind(int index, std::int64_t number);
+    /// Runs to the next row: true when there is one, false when done. Throws Error naming
+    /// `what` when the step fails.
+    bool Step(std::string_view what);
+    /// Runs a statement that returns no rows; throws Error naming `what` when it fails.
+    void Run(std::string_view what);
+    /// Ready to run again, with no bindings.
+    void Reset();
+
+    ColumnType TypeOf(int column) const;
+    std::string Text(int column) const;
+    std::int64_t Integer(int column) const;
+
+  private:
+    struct Finalizer {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    sqlite3* database_ = nullptr;
+    std::unique_ptr<sqlite3_stmt, Finalizer> statement_;
+};
+
+/// One open database connection, closed on destruction.
+class Database {
+  public:
+    /// How the file is opened.
+    enum class Mode {
+        /// Read and write, creating the file; never through a symbolic link at the file
+        /// itself (the directories above it may be links).
+        ReadWrite,
+        /// A private database in memory: nothing reaches the disk.
+        Memory,
+    };
+
+    /// Throws Error naming the path when the file cannot be opened.
+    Database(const std::filesystem::path& file, Mode mode);
+    Database(Database&&) noexcept = default;
+    Database& operator=(Database&&) noexcept = default;
+
+    /// Runs one or more statements that return no rows; throws Error naming the statement.
+    void Execute(std::string_view sql);
+    /// Throws Error naming the statement when it does not compile. Persistent statements are
+    /// kept for many runs.
+    Statement Prepare(std::string_view sql, bool persistent = false);
+    /// True inside an open transaction.
+    bool InTransaction() const;
+    /// The rows the last finished INSERT, UPDATE or DELETE changed.
+    int Changes() const;
+    /// Rolls back an open transaction, if any; never throws.
+    void RollBackQuietly();
+    /// Gives up on a lock held by another connection after this long.
+    void SetBusyTimeout(int milliseconds);
+
+  private:
+    struct Closer {
+        void operator()(sqlite3* database) const;
+    };
+    std::unique_ptr<sqlite3, Closer> database_;
+};
+
+/// A write transaction (BEGIN IMMEDIATE), rolled back on destruction unless committed.
+class Transaction {
+  public:
+    /// Throws Error naming `what` when the transaction cannot start.
+    Transaction(Database& database, std::string_view what);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    /// Throws Error naming `what` when the commit fails; the transaction is then rolled back.
+    void Commit();
+
+  private:
+    Database& database_;
+    std::string what_;
+    bool committed_ = false;
+};
+
+}  // namespace engine::sqlite
