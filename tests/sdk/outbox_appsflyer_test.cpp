@@ -139,11 +139,17 @@ TEST_F(OutboxAppsFlyerTest, TheOtherSourcesAnswerAsConfigured) {
 }
 
 TEST_F(OutboxAppsFlyerTest, AnswersForADestroyedListenerGoNowhere) {
+    const engine::LogCapture log;
     auto client = Launch("organic:0");
     client->startSDK();
     world_.Destroy(listenerObject_);
+    // A listener made after the registered one is gone is not the registered one.
+    auto* successor =
+        world_.CreateObject("AppsFlyerTrackerCallbacks")->AddComponent<HeardListener>();
     loop_.RunFrames(3);
-    SUCCEED();  // reaching here without touching the destroyed component is the point
+    EXPECT_THAT(successor->heard, IsEmpty());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                             "conversion data arrived but no listener is registered; dropped"));
 }
 
 TEST_F(OutboxAppsFlyerTest, InAppEventsAreUploadedAsServerToServerEvents) {

@@ -1,12 +1,10 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "engine/core/main_thread.h"
 #include "engine/core/operations.h"
 #include "engine/log/log.h"
-#include "engine/store/stored_settings.h"
 
 namespace engine {
 
@@ -428,23 +426,6 @@ void World::ForEachComponent(const std::function<void(Component&)>& visit) {
             visit(*component);
         }
     }
-}
-
-void World::SetStore(StoredSettings* store) {
-    if (store_ != nullptr) {
-        RemoveListener(store_);
-    }
-    store_ = store;
-    if (store_ != nullptr) {
-        AddListener(store_);
-    }
-}
-
-StoredSettings& World::Store() const {
-    if (store_ == nullptr) {
-        throw std::logic_error("the world has no stored settings");
-    }
-    return *store_;
 }
 
 void World::AddSystem(FrameSystem* system) {
