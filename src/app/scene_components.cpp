@@ -1,7 +1,5 @@
 #include "app/scene_components.h"
 
-#include "app/active_switch.h"
-#include "engine/core/operations.h"
 #include "engine/runtime/engine_runtime.h"
 #include "engine/scene/component_registry.h"
 #include "game/game_registration.h"
@@ -14,11 +12,6 @@ void RegisterSceneComponents(const bimbop::GameServices& services) {
     engine::RegisterEngineComponents();
     bimbop::RegisterGameComponents(services);
     bimbop::RegisterPuzzleComponents(registry);
-    registry.Register<ActiveSwitch>();
-    engine::OperationRegistry& operations = engine::OperationRegistry::Instance();
-    operations.Register("Show", &ActiveSwitch::Show);
-    operations.Register("Hide", &ActiveSwitch::Hide);
-    operations.Register("SetShown", &ActiveSwitch::SetShown);
 }
 
 }  // namespace app

@@ -2,11 +2,11 @@
 
 #include "engine/core/component.h"
 
-namespace app {
+namespace engine {
 
 /// Lets scene bindings show or hide the object it sits on (a panel, a page), which controls
 /// cannot do by themselves. It works on a hidden object too, so "Show" can bring one back.
-class ActiveSwitch : public engine::Component {
+class ActiveSwitch : public Component {
     ENGINE_COMPONENT("ActiveSwitch")
   public:
     /// Activates the object.
@@ -17,4 +17,4 @@ class ActiveSwitch : public engine::Component {
     void SetShown(bool active);
 };
 
-}  // namespace app
+}  // namespace engine

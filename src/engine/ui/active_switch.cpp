@@ -1,8 +1,8 @@
-#include "app/active_switch.h"
+#include "engine/ui/active_switch.h"
 
 #include "engine/core/scene_object.h"
 
-namespace app {
+namespace engine {
 
 void ActiveSwitch::Show() {
     SetShown(true);
@@ -16,4 +16,4 @@ void ActiveSwitch::SetShown(bool active) {
     Object().SetActive(active);
 }
 
-}  // namespace app
+}  // namespace engine
