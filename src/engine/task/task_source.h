@@ -13,11 +13,11 @@ namespace task_detail {
 
 /// What every completion source offers, whatever its value type.
 template <typename T>
-class TaskCompletionSourceBase {
+class TaskSourceBase {
   public:
-    TaskCompletionSourceBase() = default;
-    TaskCompletionSourceBase(const TaskCompletionSourceBase&) = delete;
-    TaskCompletionSourceBase& operator=(const TaskCompletionSourceBase&) = delete;
+    TaskSourceBase() = default;
+    TaskSourceBase(const TaskSourceBase&) = delete;
+    TaskSourceBase& operator=(const TaskSourceBase&) = delete;
 
     /// The task this source ends; every call returns a copy of the same task.
     engine::Task<T> Task() const { return TaskAccess::Make(producer_.State()); }
@@ -30,7 +30,7 @@ class TaskCompletionSourceBase {
     /// As SetException, but returns false instead of throwing when the task has ended.
     bool TrySetException(std::exception_ptr exception) {
         if (!exception) {
-            throw std::invalid_argument("TaskCompletionSource::SetException: null exception");
+            throw std::invalid_argument("TaskSource::SetException: null exception");
         }
         return producer_.State()->TryFault(std::move(exception));
     }
@@ -41,11 +41,11 @@ class TaskCompletionSourceBase {
     bool TrySetCanceled() { return producer_.State()->TryCancel(); }
 
   protected:
-    ~TaskCompletionSourceBase() = default;
+    ~TaskSourceBase() = default;
 
     static void Require(bool ended_now, const char* operation) {
         if (!ended_now) {
-            throw std::logic_error(std::string("TaskCompletionSource::") + operation +
+            throw std::logic_error(std::string("TaskSource::") + operation +
                                    ": task already completed");
         }
     }
@@ -63,7 +63,7 @@ class TaskCompletionSourceBase {
 /// good and destroys the coroutines waiting on it (on the destroying thread, so destroy
 /// sources on the main thread or after ending them).
 template <typename T>
-class TaskCompletionSource : public task_detail::TaskCompletionSourceBase<T> {
+class TaskSource : public task_detail::TaskSourceBase<T> {
   public:
     /// Ends the task with `value`; throws std::logic_error when it has ended already.
     void SetCompleted(T value) { this->Require(TrySetCompleted(std::move(value)), "SetCompleted"); }
@@ -71,9 +71,9 @@ class TaskCompletionSource : public task_detail::TaskCompletionSourceBase<T> {
     bool TrySetCompleted(T value) { return this->State()->TrySucceed(std::move(value)); }
 };
 
-/// The producing side of a Task<void>; see TaskCompletionSource<T>.
+/// The producing side of a Task<void>; see TaskSource<T>.
 template <>
-class TaskCompletionSource<void> : public task_detail::TaskCompletionSourceBase<void> {
+class TaskSource<void> : public task_detail::TaskSourceBase<void> {
   public:
     /// Ends the task successfully; throws std::logic_error when it has ended already.
     void SetCompleted() { Require(TrySetCompleted(), "SetCompleted"); }

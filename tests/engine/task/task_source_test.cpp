@@ -1,4 +1,4 @@
-#include "engine/task/task_completion_source.h"
+#include "engine/task/task_source.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 namespace engine {
 namespace {
 
-using TaskCompletionSourceTest = TaskTest;
+using TaskSourceTest = TaskTest;
 
 std::exception_ptr Failure(const std::string& message) {
     return std::make_exception_ptr(std::runtime_error(message));
@@ -39,8 +39,8 @@ std::string ResultText(const Task<int>& task) {
     }
 }
 
-TEST_F(TaskCompletionSourceTest, APendingTaskRefusesItsResult) {
-    TaskCompletionSource<int> source;
+TEST_F(TaskSourceTest, APendingTaskRefusesItsResult) {
+    TaskSource<int> source;
     const Task<int> task = source.Task();
     EXPECT_EQ(task.Status(), TaskStatus::Pending);
     EXPECT_FALSE(task.IsCompleted());
@@ -48,10 +48,10 @@ TEST_F(TaskCompletionSourceTest, APendingTaskRefusesItsResult) {
     EXPECT_EQ(ResultText(task), "Task::Result: task still pending");
 }
 
-TEST_F(TaskCompletionSourceTest, EndsOnlyOnceWhicheverWayItEnds) {
+TEST_F(TaskSourceTest, EndsOnlyOnceWhicheverWayItEnds) {
     struct Case {
         const char* name;
-        std::function<void(TaskCompletionSource<int>&)> end;
+        std::function<void(TaskSource<int>&)> end;
         TaskStatus status;
         std::string result;
     };
@@ -64,7 +64,7 @@ TEST_F(TaskCompletionSourceTest, EndsOnlyOnceWhicheverWayItEnds) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TaskCompletionSource<int> source;
+        TaskSource<int> source;
         const Task<int> task = source.Task();
         c.end(source);
 
@@ -88,8 +88,8 @@ TEST_F(TaskCompletionSourceTest, EndsOnlyOnceWhicheverWayItEnds) {
     }
 }
 
-TEST_F(TaskCompletionSourceTest, AVoidSourceEndsOnce) {
-    TaskCompletionSource<void> source;
+TEST_F(TaskSourceTest, AVoidSourceEndsOnce) {
+    TaskSource<void> source;
     EXPECT_TRUE(source.TrySetCompleted());
     EXPECT_FALSE(source.TrySetCompleted());
     EXPECT_THROW(source.SetCompleted(), std::logic_error);
@@ -97,8 +97,8 @@ TEST_F(TaskCompletionSourceTest, AVoidSourceEndsOnce) {
     EXPECT_THROW(source.SetException(nullptr), std::invalid_argument);
 }
 
-TEST_F(TaskCompletionSourceTest, RacingThreadsEndTheTaskExactlyOnce) {
-    TaskCompletionSource<int> source;
+TEST_F(TaskSourceTest, RacingThreadsEndTheTaskExactlyOnce) {
+    TaskSource<int> source;
     std::atomic<int> winners = 0;
     std::atomic<int> winning_value = -1;
     std::vector<std::thread> threads;
