@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "../engine/input/screen_guard.h"
-#include "../engine/store/temp_dir.h"
 #include "app/desktop/affine.h"
 #include "app/desktop/offscreen_render.h"
 #include "app/headless_launch.h"
@@ -16,6 +15,7 @@
 #include "engine/ui/text.h"
 #include "game/game_manager.h"
 #include "rendered_frame.h"
+#include "support/temp_dir.h"
 
 namespace app::desktop {
 namespace {

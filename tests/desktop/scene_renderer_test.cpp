@@ -4,7 +4,6 @@
 #include <string>
 
 #include "../engine/input/screen_guard.h"
-#include "../engine/store/temp_dir.h"
 #include "app/desktop/offscreen_render.h"
 #include "app/desktop/sdl_handles.h"
 #include "engine/core/headless_loop.h"
@@ -12,6 +11,7 @@
 #include "engine/runtime/engine_runtime.h"
 #include "engine/scene/scene_loader.h"
 #include "rendered_frame.h"
+#include "support/temp_dir.h"
 
 namespace app::desktop {
 namespace {

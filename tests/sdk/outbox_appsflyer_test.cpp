@@ -14,12 +14,12 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
-#include "engine/store/temp_dir.h"
 #include "engine/time/clock.h"
 #include "heard_listener.h"
 #include "sdk/loopback_server.h"
 #include "sdk/outbox.h"
 #include "sdk/outbox_appsflyer.h"
+#include "support/temp_dir.h"
 
 namespace sdk {
 namespace {

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "engine/log/log.h"
-#include "engine/store/temp_dir.h"
 #include "sdk/amplitude_protocol.h"
 #include "sdk/curl_transport.h"
 #include "sdk/loopback_server.h"
 #include "sdk/outbox.h"
 #include "sdk/upload_round.h"
 #include "support/replay_seed.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 

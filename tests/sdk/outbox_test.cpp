@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/log/log.h"
-#include "engine/store/temp_dir.h"
 #include "sdk/outbox.h"
+#include "support/temp_dir.h"
 
 namespace sdk {
 namespace {

@@ -14,9 +14,9 @@
 
 #include "engine/log/log.h"
 #include "engine/store/stored_settings.h"
-#include "engine/store/temp_dir.h"
 #include "support/child_process.h"
 #include "support/replay_seed.h"
+#include "support/temp_dir.h"
 
 namespace engine {
 namespace {

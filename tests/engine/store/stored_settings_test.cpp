@@ -10,7 +10,7 @@
 #include <limits>
 
 #include "engine/log/log.h"
-#include "engine/store/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace engine {
 namespace {
