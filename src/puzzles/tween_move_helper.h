@@ -27,8 +27,8 @@ class TweenMoveHelper : public engine::Component {
     float time = 1;
     /// Seconds before the tween starts.
     float delay = 0;
-    /// Set once for the whole program; the first move helper to run a frame clears it as it
-    /// starts the play-once routine. Main thread only.
+    /// Set for each launch by RegisterPuzzleComponents; the first move helper to run a frame
+    /// clears it as it starts the play-once routine. Main thread only.
     static bool playTweenForOnce;
     /// Skips the tween before the first frame.
     bool playOnce = false;
