@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/analytics_report.h"
+#include "app/command_line/analytics_report.h"
 
 namespace app {
 namespace {

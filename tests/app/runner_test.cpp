@@ -3,8 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/script_runner.h"
-#include "app/transcript_logging.h"
+#include "app/scripted_play/script_runner.h"
+#include "app/scripted_play/transcript_logging.h"
 #include "engine/store/stored_settings.h"
 #include "play_fixture.h"
 #include "puzzles/tween_move_helper.h"

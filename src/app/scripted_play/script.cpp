@@ -1,4 +1,4 @@
-#include "app/script.h"
+#include "app/scripted_play/script.h"
 
 #include <charconv>
 #include <cmath>

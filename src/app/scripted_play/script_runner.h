@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/headless_launch.h"
-#include "app/script.h"
-#include "app/transcript.h"
+#include "app/scripted_play/headless_launch.h"
+#include "app/scripted_play/script.h"
+#include "app/scripted_play/transcript.h"
 #include "engine/math/vector.h"
 #include "sdk/advertising.h"
 

@@ -1,4 +1,4 @@
-#include "app/script_targets.h"
+#include "app/scripted_play/script_targets.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
-#include "app/levels_command.h"
+#include "app/command_line/levels_command.h"
 
 #include <iostream>
 #include <memory>
 #include <string>
 
-#include "app/level_checker.h"
+#include "app/level_checker/level_checker.h"
 #include "engine/platform/resources.h"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "app/game_state.h"
+#include "app/scripted_play/game_state.h"
 
 #include "engine/ui/event_system.h"
 #include "game/game_manager.h"

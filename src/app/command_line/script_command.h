@@ -2,7 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/script_runner.h"
+#include "app/scripted_play/script_runner.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
-#include "app/headless_launch.h"
+#include "app/scripted_play/headless_launch.h"
 
-#include "app/scene_components.h"
+#include "app/scripted_play/scene_components.h"
 #include "engine/core/main_thread.h"
 #include "engine/platform/device.h"
 #include "puzzles/utility.h"

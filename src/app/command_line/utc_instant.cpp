@@ -1,4 +1,4 @@
-#include "app/utc_instant.h"
+#include "app/command_line/utc_instant.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "app/analytics_report.h"
+#include "app/command_line/analytics_report.h"
 
 #include <algorithm>
 #include <map>

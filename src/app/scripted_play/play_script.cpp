@@ -1,8 +1,8 @@
-#include "app/play_script.h"
+#include "app/scripted_play/play_script.h"
 
-#include "app/script.h"
-#include "app/transcript.h"
-#include "app/transcript_logging.h"
+#include "app/scripted_play/script.h"
+#include "app/scripted_play/transcript.h"
+#include "app/scripted_play/transcript_logging.h"
 
 namespace app {
 

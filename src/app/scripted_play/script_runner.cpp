@@ -1,10 +1,10 @@
-#include "app/script_runner.h"
+#include "app/scripted_play/script_runner.h"
 
 #include <exception>
 
-#include "app/game_state.h"
-#include "app/script_targets.h"
-#include "app/stored_values.h"
+#include "app/command_line/stored_values.h"
+#include "app/scripted_play/game_state.h"
+#include "app/scripted_play/script_targets.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_field.h"
 #include "game/game_manager.h"

@@ -1,4 +1,4 @@
-#include "app/script_command.h"
+#include "app/command_line/script_command.h"
 
 #include <chrono>
 #include <fstream>
@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/play_script.h"
-#include "app/temporary_directory.h"
-#include "app/utc_instant.h"
+#include "app/command_line/utc_instant.h"
+#include "app/scripted_play/play_script.h"
+#include "app/scripted_play/temporary_directory.h"
 #include "engine/platform/resources.h"
 #include "sdk/in_game_advert/advert_settings.h"
 #include "sdk/services_config.h"

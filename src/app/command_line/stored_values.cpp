@@ -1,4 +1,4 @@
-#include "app/stored_values.h"
+#include "app/command_line/stored_values.h"
 
 namespace app {
 

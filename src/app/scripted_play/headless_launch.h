@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "app/launch_services.h"
-#include "app/transcript.h"
+#include "app/scripted_play/launch_services.h"
+#include "app/scripted_play/transcript.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/recording_audio_output.h"
 #include "engine/core/headless_loop.h"

@@ -1,4 +1,4 @@
-#include "app/scene_components.h"
+#include "app/scripted_play/scene_components.h"
 
 #include "engine/runtime/engine_runtime.h"
 #include "engine/scene/component_registry.h"

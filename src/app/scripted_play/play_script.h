@@ -3,8 +3,8 @@
 #include <ostream>
 #include <string_view>
 
-#include "app/headless_launch.h"
-#include "app/script_runner.h"
+#include "app/scripted_play/headless_launch.h"
+#include "app/scripted_play/script_runner.h"
 
 namespace app {
 

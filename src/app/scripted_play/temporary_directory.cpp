@@ -1,4 +1,4 @@
-#include "app/temporary_directory.h"
+#include "app/scripted_play/temporary_directory.h"
 
 #include <cerrno>
 #include <cstdlib>

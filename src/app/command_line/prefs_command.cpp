@@ -1,4 +1,4 @@
-#include "app/prefs_command.h"
+#include "app/command_line/prefs_command.h"
 
 #include <iostream>
 #include <memory>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/stored_values.h"
+#include "app/command_line/stored_values.h"
 #include "engine/store/stored_settings.h"
 
 namespace app {

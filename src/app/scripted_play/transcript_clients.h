@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/transcript.h"
+#include "app/scripted_play/transcript.h"
 #include "sdk/advertising.h"
 #include "sdk/services.h"
 

@@ -1,4 +1,4 @@
-#include "app/transcript_logging.h"
+#include "app/scripted_play/transcript_logging.h"
 
 #include "engine/log/log.h"
 

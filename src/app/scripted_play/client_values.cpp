@@ -1,4 +1,4 @@
-#include "app/client_values.h"
+#include "app/scripted_play/client_values.h"
 
 #include <variant>
 

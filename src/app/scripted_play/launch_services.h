@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "app/transcript.h"
-#include "app/transcript_clients.h"
+#include "app/scripted_play/transcript.h"
+#include "app/scripted_play/transcript_clients.h"
 #include "engine/core/world.h"
 #include "engine/time/clock.h"
 #include "game/game_services.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/transcript.h"
+#include "app/scripted_play/transcript.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "app/launch_services.h"
+#include "app/scripted_play/launch_services.h"
 
 #include <utility>
 

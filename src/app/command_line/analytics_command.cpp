@@ -1,4 +1,4 @@
-#include "app/analytics_command.h"
+#include "app/command_line/analytics_command.h"
 
 #include <chrono>
 #include <fstream>
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "analytics/analytics_module_settings.h"
-#include "app/analytics_report.h"
+#include "app/command_line/analytics_report.h"
 #include "engine/json/json_record.h"
 #include "engine/log/log.h"
 #include "engine/platform/resources.h"

@@ -1,14 +1,14 @@
-#include "app/level_checker.h"
+#include "app/level_checker/level_checker.h"
 
 #include <chrono>
 #include <sstream>
 
-#include "app/headless_launch.h"
-#include "app/script.h"
-#include "app/script_runner.h"
-#include "app/temporary_directory.h"
-#include "app/transcript.h"
-#include "app/transcript_logging.h"
+#include "app/scripted_play/headless_launch.h"
+#include "app/scripted_play/script.h"
+#include "app/scripted_play/script_runner.h"
+#include "app/scripted_play/temporary_directory.h"
+#include "app/scripted_play/transcript.h"
+#include "app/scripted_play/transcript_logging.h"
 #include "engine/store/stored_settings.h"
 #include "game/game_manager.h"
 

@@ -1,4 +1,4 @@
-#include "app/transcript.h"
+#include "app/scripted_play/transcript.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "app/transcript_clients.h"
+#include "app/scripted_play/transcript_clients.h"
 
 #include <utility>
 
-#include "app/client_values.h"
+#include "app/scripted_play/client_values.h"
 #include "sdk/facebook_init_description.h"
 
 namespace app {
