@@ -1,9 +1,11 @@
 #pragma once
 
+#include <charconv>
 #include <cstdlib>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace testing_support {
 
@@ -14,12 +16,14 @@ inline unsigned ReplaySeed() {
     if (given == nullptr || *given == '\0') {
         return std::random_device{}();
     }
-    std::size_t used = 0;
-    const unsigned long seed = std::stoul(given, &used);
-    if (given[used] != '\0') {
-        throw std::invalid_argument(std::string("BIMBOP_TEST_SEED is not a number: ") + given);
+    const std::string_view text(given);
+    unsigned seed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        throw std::invalid_argument("BIMBOP_TEST_SEED is not a seed (0 to 4294967295): " +
+                                    std::string(text));
     }
-    return static_cast<unsigned>(seed);
+    return seed;
 }
 
 /// What a failure prints about the seed.
