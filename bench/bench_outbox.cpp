@@ -71,11 +71,16 @@ void BM_LogEventDurableWrite(benchmark::State& state) {
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
                 .count());
         // The outbox limit would start dropping; keep it below by emptying now and then.
+        // The client keeps the same outbox, which it refers to.
         if (microseconds.size() % 5000 == 0) {
             state.PauseTiming();
-            outbox.reset();
-            std::filesystem::remove_all(dir.Path());
-            outbox = sdk::Outbox::Open(dir.Path());
+            std::vector<std::int64_t> sequences;
+            for (const sdk::OutboxEvent& event : outbox->All()) {
+                sequences.push_back(event.sequence);
+            }
+            if (!outbox->Remove(sequences)) {
+                state.SkipWithError("could not empty the outbox");
+            }
             state.ResumeTiming();
         }
     }

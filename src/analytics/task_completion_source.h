@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/task/task.h"
-#include "engine/task/task_completion_source.h"
+#include "engine/task/task_source.h"
 
 namespace vantrel::analytics {
 
@@ -45,7 +45,7 @@ class TaskCompletionSource {
     bool TrySetCanceled() { return m_taskCompletion.TrySetCanceled(); }
 
   private:
-    engine::TaskCompletionSource<bool> m_taskCompletion;
+    engine::TaskSource<bool> m_taskCompletion;
 };
 
 }  // namespace vantrel::analytics

@@ -1,13 +1,13 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
-#include "app/analytics_command.h"
+#include "app/command_line/analytics_command.h"
+#include "app/command_line/levels_command.h"
+#include "app/command_line/prefs_command.h"
+#include "app/command_line/script_command.h"
 #include "app/desktop/data_directory.h"
 #include "app/desktop/offscreen_render.h"
 #include "app/desktop/play_command.h"
-#include "app/levels_command.h"
-#include "app/prefs_command.h"
-#include "app/script_command.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{std::string(BIMBOP_PRODUCT_NAME) + " - a brain-teaser puzzle game", "bimbop"};

@@ -15,9 +15,9 @@ void HintAvailability::RegisterOperations() {
 }
 
 void HintAvailability::Awake() {
-    image_ = Object().GetComponent<engine::Image>();
-    if (image_ != nullptr) {
-        readyAlpha_ = image_->GetColor().a;
+    image_ = engine::MakeHandle(Object().GetComponent<engine::Image>());
+    if (const engine::Image* image = image_.Get()) {
+        readyAlpha_ = image->GetColor().a;
     }
     if (engine::SceneObject* shown = message.Get()) {
         shown->SetActive(false);
@@ -33,9 +33,9 @@ void HintAvailability::Update() {
 void HintAvailability::Refresh() {
     ready_ = Ready();
     nextPoll_ = GetWorld().Time().unscaledTime + pollSeconds;
-    if (image_ != nullptr) {
-        image_->SetColor(
-            image_->GetColor().WithAlpha(ready_ ? readyAlpha_ : readyAlpha_ * dimmedAlpha));
+    if (engine::Image* image = image_.Get()) {
+        image->SetColor(
+            image->GetColor().WithAlpha(ready_ ? readyAlpha_ : readyAlpha_ * dimmedAlpha));
     }
 }
 

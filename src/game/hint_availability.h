@@ -48,7 +48,8 @@ class HintAvailability : public engine::Component {
     sdk::AdvertisingSdk& advertising_;
     void Refresh();
 
-    engine::Image* image_ = nullptr;
+    /// The image on the same object, held weakly: it may be destroyed before this component.
+    engine::Handle<engine::Image> image_;
     float readyAlpha_ = 1.0f;
     bool ready_ = false;
     double nextPoll_ = 0;

@@ -7,7 +7,8 @@ class ComponentRegistry;
 namespace bimbop {
 
 /// Registers every puzzle and presentation component with the scene registry and their
-/// operations by name. Call at start-up, before any scene loads; safe to call again.
+/// operations by name, and starts the puzzles' class-wide state afresh (a launch, a script's
+/// restart included, is a new program start). Call at each launch, before any scene loads.
 void RegisterPuzzleComponents(engine::ComponentRegistry& registry);
 
 }  // namespace bimbop

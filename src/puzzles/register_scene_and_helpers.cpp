@@ -69,35 +69,33 @@ void RegisterShakeAndMovers(engine::ComponentRegistry& components,
     operations.Register("MoveLeft", &MoveObject::MoveLeft);
 }
 
+/// Registers a tween helper with the fields all three share; the caller adds its own.
+template <typename Helper>
+engine::ComponentFields<Helper> RegisterTweenHelper(engine::ComponentRegistry& components) {
+    // The shared fields live in a base; naming their types lets them convert to Helper's.
+    engine::ComponentFields<Helper> fields = components.Register<Helper>();
+    fields.template Field<engine::Ease>("EaseType", &Helper::EaseType)
+        .template Field<engine::LoopType>("loopType", &Helper::loopType)
+        .template Field<typename Helper::ToTransform>("toTransform", &Helper::toTransform)
+        .template Field<float>("time", &Helper::time)
+        .template Field<float>("delay", &Helper::delay);
+    return fields;
+}
+
 void RegisterTweenHelpers(engine::ComponentRegistry& components,
                           engine::OperationRegistry& operations) {
-    components.Register<TweenScaleHelper>()
-        .Field("EaseType", &TweenScaleHelper::EaseType)
-        .Field("loopType", &TweenScaleHelper::loopType)
-        .Field("toTransform", &TweenScaleHelper::toTransform)
-        .Field("EndPoint", &TweenScaleHelper::EndPoint)
-        .Field("time", &TweenScaleHelper::time)
-        .Field("delay", &TweenScaleHelper::delay);
+    RegisterTweenHelper<TweenScaleHelper>(components)
+        .Field("EndPoint", &TweenScaleHelper::EndPoint);
     operations.Register("PlayTween", &TweenScaleHelper::PlayTween);
 
-    components.Register<TweenMoveHelper>()
-        .Field("EaseType", &TweenMoveHelper::EaseType)
-        .Field("loopType", &TweenMoveHelper::loopType)
-        .Field("toTransform", &TweenMoveHelper::toTransform)
+    RegisterTweenHelper<TweenMoveHelper>(components)
         .Field("EndPoint", &TweenMoveHelper::EndPoint)
-        .Field("time", &TweenMoveHelper::time)
-        .Field("delay", &TweenMoveHelper::delay)
         .Field("playOnce", &TweenMoveHelper::playOnce)
         .Field("islocal", &TweenMoveHelper::islocal);
     operations.Register("PlayTween", &TweenMoveHelper::PlayTween);
 
-    components.Register<TweenRotateHelper>()
-        .Field("EaseType", &TweenRotateHelper::EaseType)
-        .Field("loopType", &TweenRotateHelper::loopType)
-        .Field("toTransform", &TweenRotateHelper::toTransform)
-        .Field("EndingRotation", &TweenRotateHelper::EndingRotation)
-        .Field("time", &TweenRotateHelper::time)
-        .Field("delay", &TweenRotateHelper::delay);
+    RegisterTweenHelper<TweenRotateHelper>(components)
+        .Field("EndingRotation", &TweenRotateHelper::EndingRotation);
 }
 
 }  // namespace

@@ -8,37 +8,16 @@ namespace bimbop {
 bool TweenMoveHelper::playTweenForOnce = true;
 
 void TweenMoveHelper::PlayTween() {
-    StartVariant({
-        {"x", EndPoint.x},
-        {"y", EndPoint.y},
-        {"time", time},
-        {"islocal", islocal},
-        {"easetype", EaseType},
-        {"delay", delay},
-        {"looptype", loopType},
-    });
+    StartVariant(Table({{"x", EndPoint.x}, {"y", EndPoint.y}, {"islocal", islocal}}));
 }
 
 engine::Routine TweenMoveHelper::PlayTweenForOnce() {
-    StartVariant({
-        {"x", EndPoint.x},
-        {"y", EndPoint.y},
-        {"time", time},
-        {"islocal", islocal},
-        {"easetype", EaseType},
-        {"delay", delay},
-    });
+    constexpr bool kOnce = false;
+    StartVariant(Table({{"x", EndPoint.x}, {"y", EndPoint.y}, {"islocal", islocal}}, kOnce));
     co_await engine::Wait(time);
     // The second table carries the world position even when "islocal" is set.
     const engine::Vector3 reached = GetTransform().Position();
-    StartVariant({
-        {"x", reached.x},
-        {"y", reached.y},
-        {"islocal", islocal},
-        {"time", time},
-        {"easetype", EaseType},
-        {"delay", delay},
-    });
+    StartVariant(Table({{"x", reached.x}, {"y", reached.y}, {"islocal", islocal}}, kOnce));
 }
 
 void TweenMoveHelper::Start() {

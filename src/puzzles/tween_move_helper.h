@@ -3,32 +3,26 @@
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
 #include "engine/math/vector.h"
-#include "engine/tween/easing.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_table.h"
+#include "puzzles/tween_helper_fields.h"
 
 namespace bimbop {
+
+enum class MoveVariant { MoveTo = 0, MoveFrom = 1 };
 
 /// Moves its object with a table-driven tween before its first frame, to `EndPoint` or from it
 /// (x and y only), unless `playOnce` holds it back. The first move helper to run a frame in the
 /// program also plays the shared play-once routine on its own object.
-class TweenMoveHelper : public engine::Component {
+class TweenMoveHelper : public engine::Component, public TweenHelperFields<MoveVariant> {
     ENGINE_COMPONENT("TweenMoveHelper")
   public:
-    /// Which variant the tweens start; a value other than MoveFrom plays MoveTo.
-    enum class ToTransform { MoveTo = 0, MoveFrom = 1 };
+    using ToTransform = MoveVariant;
 
-    engine::Ease EaseType = engine::Ease::Linear;
-    engine::LoopType loopType = engine::LoopType::None;
-    ToTransform toTransform = ToTransform::MoveTo;
     /// The target (or start) position; z is not used.
     engine::Vector3 EndPoint{};
-    /// Seconds the tween takes.
-    float time = 1;
-    /// Seconds before the tween starts.
-    float delay = 0;
-    /// Set once for the whole program; the first move helper to run a frame clears it as it
-    /// starts the play-once routine. Main thread only.
+    /// Set for each launch by RegisterPuzzleComponents; the first move helper to run a frame
+    /// clears it as it starts the play-once routine. Main thread only.
     static bool playTweenForOnce;
     /// Skips the tween before the first frame.
     bool playOnce = false;

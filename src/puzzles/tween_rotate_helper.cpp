@@ -10,10 +10,8 @@ void TweenRotateHelper::Start() {
 }
 
 void TweenRotateHelper::PlayTween() {
-    const engine::TweenTable table{
-        {"x", EndingRotation.x}, {"y", EndingRotation.y}, {"z", EndingRotation.z}, {"time", time},
-        {"easetype", EaseType},  {"delay", delay},        {"looptype", loopType},
-    };
+    const engine::TweenTable table =
+        Table({{"x", EndingRotation.x}, {"y", EndingRotation.y}, {"z", EndingRotation.z}});
     if (toTransform == ToTransform::RotateFrom) {
         engine::RotateFrom(Object(), table);
     } else {

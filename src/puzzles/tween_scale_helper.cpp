@@ -6,10 +6,7 @@
 namespace bimbop {
 
 void TweenScaleHelper::PlayTween() {
-    const engine::TweenTable table{
-        {"x", EndPoint.x},      {"y", EndPoint.y}, {"time", time},
-        {"easetype", EaseType}, {"delay", delay},  {"looptype", loopType},
-    };
+    const engine::TweenTable table = Table({{"x", EndPoint.x}, {"y", EndPoint.y}});
     tween_ = toTransform == ToTransform::ScaleFrom ? engine::ScaleFrom(Object(), table)
                                                    : engine::ScaleTo(Object(), table);
 }

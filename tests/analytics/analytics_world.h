@@ -8,8 +8,8 @@
 #include "engine/log/log.h"
 #include "engine/platform/device.h"
 #include "engine/store/stored_settings.h"
-#include "engine/store/temp_dir.h"
 #include "engine/time/clock.h"
+#include "support/temp_dir.h"
 
 namespace vantrel::analytics::testing {
 

@@ -17,8 +17,9 @@
 #include "analytics/track_event_cache_data_queue.h"
 #include "engine/log/log.h"
 #include "engine/store/stored_settings.h"
-#include "engine/store/temp_dir.h"
 #include "support/child_process.h"
+#include "support/replay_seed.h"
+#include "support/temp_dir.h"
 
 namespace vantrel::analytics {
 namespace {
@@ -46,8 +47,8 @@ TEST(QueueKillTest, EveryReturnedTrackEventSurvivesAKillAtAnyMoment) {
     // Beyond this many pending events the queue is started afresh, keeping each write small.
     constexpr std::size_t kQueueLimit = 400;
     engine::testing::TempDir dir;
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    const unsigned seed = testing_support::ReplaySeed();
+    SCOPED_TRACE(testing_support::SeedTrace(seed));
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
     std::set<std::string> returned;

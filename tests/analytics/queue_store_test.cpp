@@ -4,7 +4,7 @@
 #include "analytics/track_event_cache_data_queue.h"
 #include "engine/log/log.h"
 #include "engine/store/stored_settings.h"
-#include "engine/store/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace vantrel::analytics {
 namespace {

@@ -16,7 +16,7 @@
 #include "analytics/tracker_registry.h"
 #include "engine/log/log.h"
 #include "engine/platform/resources.h"
-#include "engine/store/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace vantrel::analytics {
 namespace {

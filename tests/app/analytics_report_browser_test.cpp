@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/analytics_command.h"
+#include "app/command_line/analytics_command.h"
 #include "play_fixture.h"
 #include "sdk/outbox.h"
 #include "support/child_process.h"

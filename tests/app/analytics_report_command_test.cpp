@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/analytics_command.h"
-#include "app/temporary_directory.h"
+#include "app/command_line/analytics_command.h"
+#include "app/scripted_play/temporary_directory.h"
 #include "sdk/outbox.h"
 
 namespace app {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/analytics_report.h"
-#include "app/analytics_report_figures.h"
+#include "app/command_line/analytics_report.h"
+#include "app/command_line/analytics_report_figures.h"
 
 namespace app {
 namespace {

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/analytics_report.h"
+#include "app/command_line/analytics_report.h"
 
 namespace app {
 namespace {

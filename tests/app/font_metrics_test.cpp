@@ -1,4 +1,4 @@
-#include "app/font_metrics.h"
+#include "app/text/font_metrics.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "app/level_checker.h"
-#include "app/temporary_directory.h"
+#include "app/level_checker/level_checker.h"
+#include "app/scripted_play/temporary_directory.h"
 #include "engine/platform/resources.h"
 
 namespace app {

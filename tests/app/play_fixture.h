@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/headless_launch.h"
-#include "app/play_script.h"
-#include "app/temporary_directory.h"
-#include "app/utc_instant.h"
+#include "app/command_line/utc_instant.h"
+#include "app/scripted_play/headless_launch.h"
+#include "app/scripted_play/play_script.h"
+#include "app/scripted_play/temporary_directory.h"
 #include "engine/platform/resources.h"
 #include "transcript_match.h"
 

@@ -3,10 +3,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/script_runner.h"
-#include "app/transcript_logging.h"
+#include "app/scripted_play/script_runner.h"
+#include "app/scripted_play/transcript_logging.h"
 #include "engine/store/stored_settings.h"
 #include "play_fixture.h"
+#include "puzzles/tween_move_helper.h"
 
 namespace app::testing {
 namespace {
@@ -112,9 +113,11 @@ TEST(ScriptRunner, ARestartIsANewProcessWhoseCalendarGoesOn) {
     const TranscriptLogging logging(transcript);
     ScriptRunner runner(setup.settings, transcript);
     ASSERT_TRUE(runner.Launch());
-    ASSERT_TRUE(runner.Run(ParseScript("click Start\nwait 10\nrestart\nframes 3", "play").lines))
-        << out.str();
+    ASSERT_TRUE(runner.Run(ParseScript("click Start\nwait 10", "play").lines)) << out.str();
+    bimbop::TweenMoveHelper::playTweenForOnce = false;
+    ASSERT_TRUE(runner.Run(ParseScript("restart\nframes 3", "play").lines)) << out.str();
     HeadlessLaunch& launch = *runner.Current();
+    EXPECT_TRUE(bimbop::TweenMoveHelper::playTweenForOnce) << "class-wide state starts afresh";
     EXPECT_DOUBLE_EQ(launch.Clock().RealSeconds(), 3.0 / 60);
     EXPECT_EQ(launch.World().Time().frameCount, 3);
     // Two frames of the click, ten seconds of waiting, three frames of the new launch.

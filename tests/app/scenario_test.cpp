@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/play_script.h"
-#include "app/temporary_directory.h"
-#include "app/utc_instant.h"
+#include "app/command_line/utc_instant.h"
+#include "app/scripted_play/play_script.h"
+#include "app/scripted_play/temporary_directory.h"
 #include "engine/platform/resources.h"
 #include "transcript_match.h"
 

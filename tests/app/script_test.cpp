@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/script.h"
+#include "app/scripted_play/script.h"
 
 namespace app {
 namespace {

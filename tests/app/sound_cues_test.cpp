@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/script_runner.h"
-#include "app/transcript_logging.h"
+#include "app/scripted_play/script_runner.h"
+#include "app/scripted_play/transcript_logging.h"
 #include "play_fixture.h"
 
 namespace app::testing {

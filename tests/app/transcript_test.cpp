@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "app/client_values.h"
-#include "app/transcript.h"
-#include "app/transcript_clients.h"
+#include "app/scripted_play/client_values.h"
+#include "app/scripted_play/transcript.h"
+#include "app/scripted_play/transcript_clients.h"
 #include "engine/core/world.h"
 #include "engine/time/clock.h"
 #include "sdk/recording_amplitude.h"

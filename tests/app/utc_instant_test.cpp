@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "app/utc_instant.h"
+#include "app/command_line/utc_instant.h"
 
 namespace app {
 namespace {

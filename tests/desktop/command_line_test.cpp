@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "../engine/store/temp_dir.h"
 #include "app/desktop/data_directory.h"
 #include "app/desktop/window_size.h"
+#include "support/temp_dir.h"
 
 namespace app::desktop {
 namespace {

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "../engine/store/temp_dir.h"
 #include "app/desktop/desktop_loop.h"
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/sdl_library.h"
@@ -14,6 +13,7 @@
 #include "engine/scene/component_registry.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/stored_settings.h"
+#include "support/temp_dir.h"
 
 namespace app::desktop {
 namespace {

@@ -7,17 +7,17 @@
 #include <sstream>
 
 #include "../engine/input/screen_guard.h"
-#include "../engine/store/temp_dir.h"
 #include "app/desktop/affine.h"
 #include "app/desktop/offscreen_render.h"
-#include "app/headless_launch.h"
-#include "app/play_script.h"
-#include "app/transcript.h"
+#include "app/scripted_play/headless_launch.h"
+#include "app/scripted_play/play_script.h"
+#include "app/scripted_play/transcript.h"
 #include "engine/platform/resources.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "game/game_manager.h"
 #include "rendered_frame.h"
+#include "support/temp_dir.h"
 
 namespace app::desktop {
 namespace {

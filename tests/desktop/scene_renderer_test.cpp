@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "../engine/input/screen_guard.h"
-#include "../engine/store/temp_dir.h"
 #include "app/desktop/offscreen_render.h"
 #include "app/desktop/sdl_handles.h"
 #include "app/desktop/sprite_textures.h"
@@ -16,6 +15,7 @@
 #include "engine/runtime/engine_runtime.h"
 #include "engine/scene/scene_loader.h"
 #include "rendered_frame.h"
+#include "support/temp_dir.h"
 
 namespace app::desktop {
 namespace {

@@ -19,7 +19,6 @@
 #include "engine/scene/component_registry.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/stored_settings.h"
-#include "engine/store/temp_dir.h"
 #include "engine/time/clock.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -28,6 +27,7 @@
 #include "game/game_registration.h"
 #include "sdk/recording_advertising.h"
 #include "sdk/recording_services.h"
+#include "support/temp_dir.h"
 
 namespace bimbop::testing {
 

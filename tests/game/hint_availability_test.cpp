@@ -59,5 +59,16 @@ TEST_F(HintAvailabilityTest, DimsWhileNoAdvertIsReadyAndExplainsAPressForTwoSeco
     EXPECT_FALSE(MessageShown()) << "with an advert ready the press goes to the advert alone";
 }
 
+TEST_F(HintAvailabilityTest, GoesOnPollingAfterItsImageIsDestroyed) {
+    loop.RunFrames(1);
+    world.Destroy(world.Find("Hint")->GetComponent<engine::Image>());
+    loop.RunFrames(1);
+    ASSERT_EQ(world.Find("Hint")->GetComponent<engine::Image>(), nullptr);
+    advertising.SetReady("rewardedVideo", false);
+    loop.RunFor(1.5);
+    Press();
+    EXPECT_TRUE(MessageShown()) << "the control still works without its image";
+}
+
 }  // namespace
 }  // namespace bimbop::testing

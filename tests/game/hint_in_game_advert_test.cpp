@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/store/stored_settings.h"
-#include "engine/store/temp_dir.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -15,6 +14,7 @@
 #include "game/game_manager.h"
 #include "game/hint_reference_object.h"
 #include "sdk/in_game_advert_harness.h"
+#include "support/temp_dir.h"
 
 namespace bimbop::testing {
 namespace {

@@ -16,10 +16,10 @@
 #include "engine/scene/component_registry.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/stored_settings.h"
-#include "engine/store/temp_dir.h"
 #include "engine/time/clock.h"
 #include "game/game_manager.h"
 #include "puzzles/register_answer_and_drag.h"
+#include "support/temp_dir.h"
 
 namespace bimbop::testing {
 

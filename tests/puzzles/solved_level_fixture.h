@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "engine/store/stored_settings.h"
-#include "engine/store/temp_dir.h"
 #include "game/game_manager.h"
 #include "puzzles/anim_answer.h"
 #include "scene_helpers_fixture.h"
+#include "support/temp_dir.h"
 
 namespace bimbop::testing {
 

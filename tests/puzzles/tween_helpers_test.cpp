@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/scene/component_registry.h"
+#include "puzzles/register_puzzles.h"
 #include "puzzles/tween_move_helper.h"
 #include "puzzles/tween_rotate_helper.h"
 #include "puzzles/tween_scale_helper.h"
@@ -174,7 +176,9 @@ TEST_F(TweenHelpersTest, MoveHelperWithPlayOnceWaitsForTheSharedRoutine) {
 }
 
 TEST_F(TweenHelpersTest, OnlyTheFirstMoveHelperToRunAFramePlaysTheOnceRoutine) {
-    TweenMoveHelper::playTweenForOnce = true;
+    // Each launch registers the puzzles afresh, which arms the play-once routine again.
+    RegisterPuzzleComponents(engine::ComponentRegistry::Instance());
+    ASSERT_TRUE(TweenMoveHelper::playTweenForOnce);
     engine::SceneObject* level = Create("Level");
     level->GetTransform().SetPosition({10, 0, 0});
     engine::SceneObject* first = Create("First", level);

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "engine/log/log.h"
-#include "engine/store/temp_dir.h"
 #include "engine/time/clock.h"
 #include "sdk/loopback_server.h"
 #include "sdk/outbox.h"
 #include "sdk/outbox_amplitude.h"
+#include "support/temp_dir.h"
 
 namespace sdk {
 namespace {

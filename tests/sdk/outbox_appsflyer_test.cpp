@@ -14,7 +14,6 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
-#include "engine/store/temp_dir.h"
 #include "engine/time/clock.h"
 #include "heard_listener.h"
 #include "sdk/appsflyer_protocol.h"
@@ -23,6 +22,7 @@
 #include "sdk/outbox.h"
 #include "sdk/outbox_appsflyer.h"
 #include "sdk/upload_round.h"
+#include "support/temp_dir.h"
 
 namespace sdk {
 namespace {
@@ -159,11 +159,17 @@ TEST_F(OutboxAppsFlyerTest, AHugeFileIsReadOnlyOneBytePastTheAnswerBound) {
 }
 
 TEST_F(OutboxAppsFlyerTest, AnswersForADestroyedListenerGoNowhere) {
+    const engine::LogCapture log;
     auto client = Launch("organic:0");
     client->startSDK();
     world_.Destroy(listenerObject_);
+    // A listener made after the registered one is gone is not the registered one.
+    auto* successor =
+        world_.CreateObject("AppsFlyerTrackerCallbacks")->AddComponent<HeardListener>();
     loop_.RunFrames(3);
-    SUCCEED();  // reaching here without touching the destroyed component is the point
+    EXPECT_THAT(successor->heard, IsEmpty());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                             "conversion data arrived but no listener is registered; dropped"));
 }
 
 TEST_F(OutboxAppsFlyerTest, InAppEventsAreUploadedAsServerToServerEvents) {

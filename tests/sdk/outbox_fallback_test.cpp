@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "engine/log/log.h"
-#include "engine/store/temp_dir.h"
 #include "sdk/outbox.h"
 #include "sdk/outbox_names.h"
 #include "support/full_disk.h"
+#include "support/temp_dir.h"
 
 namespace sdk {
 namespace {

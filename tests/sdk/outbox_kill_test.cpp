@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "engine/log/log.h"
-#include "engine/store/temp_dir.h"
 #include "sdk/amplitude_protocol.h"
 #include "sdk/appsflyer_protocol.h"
 #include "sdk/curl_transport.h"
 #include "sdk/loopback_server.h"
 #include "sdk/outbox.h"
 #include "sdk/upload_round.h"
+#include "support/replay_seed.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -169,7 +170,9 @@ TEST(OutboxKillTest, EveryLoggedEventIsDeliveredOrWaitingAndNoAcknowledgedOneIsR
     constexpr int kRounds = 60;
     engine::testing::TempDir dir;
     RecordingServer server;
-    std::mt19937 random(20261223);
+    const unsigned seed = testing_support::ReplaySeed();
+    SCOPED_TRACE(testing_support::SeedTrace(seed));
+    std::mt19937 random(seed);
     std::set<std::int64_t> logged;
     for (int round = 0; round < kRounds; ++round) {
         // Numbers of their own per round: a child may have logged more than it reported.

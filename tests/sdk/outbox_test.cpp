@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/log/log.h"
-#include "engine/store/temp_dir.h"
 #include "sdk/outbox.h"
 #include "sdk/outbox_names.h"
+#include "support/temp_dir.h"
 
 namespace sdk {
 namespace {

@@ -7,10 +7,10 @@
 #include "engine/core/main_thread.h"
 #include "engine/log/log.h"
 #include "engine/platform/device.h"
-#include "engine/store/temp_dir.h"
 #include "engine/time/clock.h"
 #include "sdk/loopback_server.h"
 #include "sdk/real_services.h"
+#include "support/temp_dir.h"
 
 namespace sdk {
 namespace {

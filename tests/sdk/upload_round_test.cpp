@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/log/log.h"
-#include "engine/store/temp_dir.h"
 #include "sdk/amplitude_protocol.h"
 #include "sdk/appsflyer_protocol.h"
 #include "sdk/curl_transport.h"
@@ -15,6 +14,7 @@
 #include "sdk/outbox.h"
 #include "sdk/upload_round.h"
 #include "sdk/upload_worker.h"
+#include "support/temp_dir.h"
 
 namespace sdk {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/offscreen_render.h"
-#include "app/headless_launch.h"
-#include "app/temporary_directory.h"
-#include "app/transcript.h"
+#include "app/scripted_play/headless_launch.h"
+#include "app/scripted_play/temporary_directory.h"
+#include "app/scripted_play/transcript.h"
 #include "engine/core/scene_object.h"
 #include "engine/log/log.h"
 #include "engine/platform/device.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/desktop/window_size.h"
-#include "app/headless_launch.h"
+#include "app/scripted_play/headless_launch.h"
 
 namespace app::desktop {
 

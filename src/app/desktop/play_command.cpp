@@ -10,7 +10,7 @@
 #include "app/desktop/level_shot.h"
 #include "app/desktop/play_session.h"
 #include "app/desktop/window_size.h"
-#include "app/temporary_directory.h"
+#include "app/scripted_play/temporary_directory.h"
 #include "engine/platform/resources.h"
 
 namespace app::desktop {

@@ -12,7 +12,7 @@
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/sdl_audio.h"
 #include "app/desktop/sdl_library.h"
-#include "app/scene_components.h"
+#include "app/scripted_play/scene_components.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/main_thread.h"
 #include "engine/log/log.h"

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/art/sprite_files.h"
 #include "app/desktop/affine.h"
 #include "app/desktop/draw_list.h"
 #include "app/desktop/sprite_textures.h"
 #include "app/desktop/text_textures.h"
-#include "app/font_metrics.h"
-#include "app/sprite_files.h"
+#include "app/text/font_metrics.h"
 #include "engine/core/world.h"
 #include "engine/math/color.h"
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <tuple>
 
+#include "app/art/sprite_files.h"
 #include "app/desktop/sdl_handles.h"
-#include "app/sprite_files.h"
 
 namespace app::desktop {
 

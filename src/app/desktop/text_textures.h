@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "app/desktop/sdl_handles.h"
-#include "app/font_metrics.h"
+#include "app/text/font_metrics.h"
 
 namespace app::desktop {
 

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeinfo>
 
 namespace engine {
 
@@ -12,8 +18,29 @@ inline LifeToken MakeLifeToken() {
     return std::make_shared<const char>('\0');
 }
 
+/// The readable C++ name of T, for error messages.
+template <typename T>
+std::string ReadableTypeName() {
+    if constexpr (requires { T::kTypeName; }) {
+        return std::string(T::kTypeName);
+    } else {
+        int status = 0;
+        const std::unique_ptr<char, decltype(&std::free)> readable(
+            abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), &std::free);
+        return status == 0 && readable ? std::string(readable.get()) : typeid(T).name();
+    }
+}
+
+/// Thrown when an empty handle is dereferenced: a bug in the caller, reported instead of
+/// reading through a null or freed pointer.
+class EmptyHandleError : public std::logic_error {
+  public:
+    using std::logic_error::logic_error;
+};
+
 /// A weak reference to a scene object or component. Reads as empty once the target has
-/// been destroyed, so "does it still exist" is a real check. Main thread only.
+/// been destroyed, so "does it still exist" is a real check; `->` and `*` on an empty
+/// handle throw EmptyHandleError naming the type. Main thread only.
 template <typename T>
 class Handle {
   public:
@@ -25,8 +52,8 @@ class Handle {
 
     /// The target, or nullptr when it was never set or has been destroyed.
     T* Get() const { return token_.expired() ? nullptr : target_; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    T* operator->() const { return &Checked(); }
+    T& operator*() const { return Checked(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Handle& other) const { return Get() == other.Get(); }
     bool operator==(const T* other) const { return Get() == other; }
@@ -35,6 +62,17 @@ class Handle {
   private:
     template <typename U>
     friend class Handle;
+
+    T& Checked() const {
+        T* target = Get();
+        if (target == nullptr) {
+            throw EmptyHandleError("empty Handle<" + ReadableTypeName<T>() +
+                                   "> dereferenced: its target was never set or has been "
+                                   "destroyed");
+        }
+        return *target;
+    }
+
     T* target_ = nullptr;
     std::weak_ptr<const char> token_;
 };

@@ -67,6 +67,7 @@ class SceneObject {
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     LifeToken token_ = MakeLifeToken();
+    std::size_t slot_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;

@@ -1,12 +1,10 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "engine/core/main_thread.h"
 #include "engine/core/operations.h"
 #include "engine/log/log.h"
-#include "engine/store/stored_settings.h"
 
 namespace engine {
 
@@ -24,20 +22,46 @@ World::~World() {
 }
 
 void World::Clear() {
-    const std::vector<Transform*> roots = roots_;
-    for (Transform* root : roots) {
-        DestroyNow(root->Object(), true);
+    DestroyRoots([](const SceneObject&) { return true; });
+}
+
+void World::DestroyRoots(const std::function<bool(const SceneObject&)>& doomed) {
+    // The doomed roots leave the list in one pass first: removing them one by one from
+    // the front would cost the whole list each time.
+    std::vector<Transform*> leaving;
+    std::erase_if(roots_, [&](Transform* root) {
+        if (doomed(root->Object())) {
+            leaving.push_back(root);
+            return true;
+        }
+        return false;
+    });
+    std::vector<Handle<SceneObject>> handles;
+    handles.reserve(leaving.size());
+    for (Transform* root : leaving) {
+        handles.push_back(root->Object().GetHandle());
+    }
+    for (const auto& handle : handles) {
+        if (SceneObject* root = handle.Get()) {
+            DestroyNow(*root, true);
+        }
     }
 }
 
 SceneObject* World::CreateObject(std::string name, SceneObject* parent) {
     auto object = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject* created = object.get();
+    created->slot_ = objects_.size();
     objects_.push_back(std::move(object));
+    ++liveObjects_;
     if (parent != nullptr) {
         created->transform_.parent_ = &parent->transform_;
         parent->transform_.children_.push_back(&created->transform_);
         created->activeInHierarchy_ = parent->activeInHierarchy_;
+        if (parent->destroyPending_) {
+            created->destroyPending_ = true;
+            pendingDestroyObjects_.push_back(created->GetHandle());
+        }
     } else {
         roots_.push_back(&created->transform_);
     }
@@ -48,8 +72,22 @@ void World::Destroy(SceneObject* object) {
     if (object == nullptr || object->destroyPending_) {
         return;
     }
-    object->destroyPending_ = true;
-    pendingDestroyObjects_.push_back(object->GetHandle());
+    // The whole subtree is marked now, so that none of it starts or updates again; each
+    // descendant is queued too, in case it is moved out from under the object before the
+    // sweep.
+    std::vector<SceneObject*> stack{object};
+    while (!stack.empty()) {
+        SceneObject* each = stack.back();
+        stack.pop_back();
+        if (each->destroyPending_) {
+            continue;
+        }
+        each->destroyPending_ = true;
+        pendingDestroyObjects_.push_back(each->GetHandle());
+        for (Transform* child : each->transform_.children_) {
+            stack.push_back(&child->Object());
+        }
+    }
 }
 
 void World::Destroy(Component* component) {
@@ -73,12 +111,7 @@ void World::LoadScene(std::function<void(World&)> build) {
         pendingLoad_ = std::move(build);
         return;
     }
-    const std::vector<Transform*> roots = roots_;
-    for (Transform* root : roots) {
-        if (!root->Object().keepAcrossLoads_) {
-            DestroyNow(root->Object(), true);
-        }
-    }
+    DestroyRoots([](const SceneObject& root) { return !root.keepAcrossLoads_; });
     build(*this);
 }
 
@@ -99,8 +132,10 @@ void World::Frame() {
     StepSystems(FramePhase::Physics);
 
     RunStarts();
-    // Objects made from here on wait for the next frame's updates.
+    // Objects made from here on wait for the next frame's updates; the slots stay put
+    // until LateUpdate is done.
     const std::size_t objectCount = objects_.size();
+    slotsPinned_ = true;
     RunPerFrame(objectCount, &Component::Update);
 
     routines_.ResumeDue();
@@ -108,6 +143,7 @@ void World::Frame() {
     StepSystems(FramePhase::Tweens);
 
     RunPerFrame(objectCount, &Component::LateUpdate);
+    slotsPinned_ = false;
 
     SweepDestroyed();
     inFrame_ = false;
@@ -119,6 +155,9 @@ void World::Frame() {
 
 void World::RunPerFrame(std::size_t objectCount, void (Component::*hook)()) {
     for (std::size_t i = 0; i < objectCount; ++i) {
+        if (objects_[i] == nullptr || objects_[i]->destroyPending_) {
+            continue;
+        }
         SceneObject& object = *objects_[i];
         const std::size_t componentCount = object.components_.size();
         for (std::size_t c = 0; c < componentCount && object.activeInHierarchy_; ++c) {
@@ -140,7 +179,7 @@ void World::RunStarts() {
         }
         component->startQueued_ = false;
         if (!component->started_ && component->IsActiveAndEnabled() &&
-            !component->destroyPending_) {
+            !component->destroyPending_ && !component->object_->destroyPending_) {
             component->started_ = true;
             component->Start();
         }
@@ -263,7 +302,23 @@ void World::DestroyNow(SceneObject& object, bool lifecycle) {
     for (SceneObject* each : doomed) {
         each->token_.reset();
     }
-    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& each) { return !each->token_; });
+    for (SceneObject* each : doomed) {
+        objects_[each->slot_].reset();
+    }
+    liveObjects_ -= doomed.size();
+    CompactSlots();
+}
+
+void World::CompactSlots() {
+    // Freed slots are squeezed out once they are half the table, so each destroy pays a
+    // constant share; the frame's walk over the slots must not see them move.
+    if (slotsPinned_ || liveObjects_ * 2 > objects_.size()) {
+        return;
+    }
+    std::erase(objects_, nullptr);
+    for (std::size_t slot = 0; slot < objects_.size(); ++slot) {
+        objects_[slot]->slot_ = slot;
+    }
 }
 
 void World::DestroyComponentNow(Component& component) {
@@ -297,6 +352,7 @@ void World::SweepDestroyed() {
             }
         }
     }
+    CompactSlots();
 }
 
 bool World::Schedule(Component& target, std::string_view name, double delay) {
@@ -370,23 +426,6 @@ void World::ForEachComponent(const std::function<void(Component&)>& visit) {
             visit(*component);
         }
     }
-}
-
-void World::SetStore(StoredSettings* store) {
-    if (store_ != nullptr) {
-        RemoveListener(store_);
-    }
-    store_ = store;
-    if (store_ != nullptr) {
-        AddListener(store_);
-    }
-}
-
-StoredSettings& World::Store() const {
-    if (store_ == nullptr) {
-        throw std::logic_error("the world has no stored settings");
-    }
-    return *store_;
 }
 
 void World::AddSystem(FrameSystem* system) {

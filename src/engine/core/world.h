@@ -42,9 +42,11 @@ class World {
     /// A new active object, the last child of `parent` (or the last root).
     SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
     /// Destroys the object and its children at the end of the current frame (or of the next
-    /// frame, when called between frames).
+    /// frame, when called between frames). From the call on, none of their components
+    /// starts, updates or late-updates again; they hear OnDisable and OnDestroy at the sweep.
     void Destroy(SceneObject* object);
-    /// Destroys one component at the end of the current (or next) frame.
+    /// Destroys one component at the end of the current (or next) frame, with the same
+    /// rule: no Start, Update or LateUpdate after the call.
     void Destroy(Component* component);
     /// Keeps the object's root, and so the object, alive across scene loads.
     void KeepAcrossLoads(SceneObject* object);
@@ -98,7 +100,7 @@ class World {
     SceneObject* FindByName(std::string_view name) const;
     /// Calls `visit` on every live object in hierarchy order (parents before children).
     void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
-    std::size_t ObjectCount() const { return objects_.size(); }
+    std::size_t ObjectCount() const { return liveObjects_; }
 
     /// Defers Awake / OnEnable of everything created until the batch ends, so that a loader
     /// can set fields first; nested batches end with the outermost.
@@ -132,7 +134,12 @@ class World {
     void SyncLifecycle(SceneObject& object);
     void SyncComponent(Component& component);
     void Deactivated(SceneObject& object);
+    /// Destroys the object's subtree at once: O(the subtree and its siblings).
     void DestroyNow(SceneObject& object, bool lifecycle);
+    /// Destroys, in order, the roots for which `doomed` holds; they leave the list of roots
+    /// before any of them hears OnDisable.
+    void DestroyRoots(const std::function<bool(const SceneObject&)>& doomed);
+    void CompactSlots();
     void DestroyComponentNow(Component& component);
     void SweepDestroyed();
     /// Visits every component of every live object in hierarchy order; those destroyed by an
@@ -153,7 +160,11 @@ class World {
     double lastRealSeconds_ = 0;
     Random random_;
     RoutineScheduler routines_;
+    /// Every object in creation order; a destroyed object leaves an empty slot until the
+    /// slots are compacted.
     std::vector<std::unique_ptr<SceneObject>> objects_;
+    std::size_t liveObjects_ = 0;
+    bool slotsPinned_ = false;
     std::vector<Transform*> roots_;
     std::vector<Handle<Component>> pendingStart_;
     std::vector<Handle<SceneObject>> pendingDestroyObjects_;

@@ -19,7 +19,7 @@ class TaskPromise;
 }  // namespace task_detail
 
 /// The outcome of asynchronous work, shared by every copy: a value (none for void), a
-/// failure or a cancellation. Made by a TaskCompletionSource or by a coroutine that returns
+/// failure or a cancellation. Made by a TaskSource or by a coroutine that returns
 /// Task<T>.
 ///
 /// A task coroutine starts eagerly: it runs inside the call up to its first co_await of a

@@ -1,6 +1,8 @@
 #include "engine/ui/ui_registration.h"
 
+#include "engine/core/operations.h"
 #include "engine/scene/component_registry.h"
+#include "engine/ui/active_switch.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
@@ -83,6 +85,11 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     RegisterTriggerField(trigger, "drag", PointerEventType::Drag);
     RegisterTriggerField(trigger, "endDrag", PointerEventType::EndDrag);
     registry.Register<EventSystem>().Setter("dragThreshold", &EventSystem::SetDragThreshold);
+    registry.Register<ActiveSwitch>();
+    OperationRegistry& operations = OperationRegistry::Instance();
+    operations.Register("Show", &ActiveSwitch::Show);
+    operations.Register("Hide", &ActiveSwitch::Hide);
+    operations.Register("SetShown", &ActiveSwitch::SetShown);
 }
 
 }  // namespace engine

@@ -14,8 +14,8 @@
 #include "engine/runtime/engine_runtime.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/stored_settings.h"
-#include "engine/store/temp_dir.h"
 #include "engine/time/clock.h"
+#include "support/temp_dir.h"
 
 namespace engine::testing {
 

@@ -126,13 +126,141 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheFrameEndAndEmptiesHandles) {
 
     world.Destroy(parent);
     EXPECT_TRUE(childHandle) << "still there until the frame ends";
+    EXPECT_TRUE(child->IsDestroyPending());
     loop.RunFrames(1);
-    EXPECT_THAT(Take(),
-                ElementsAre("child.update", "child.late", "child.disable", "child.destroy"));
+    EXPECT_THAT(Take(), ElementsAre("child.disable", "child.destroy"));
     EXPECT_FALSE(childHandle);
     EXPECT_FALSE(recorderHandle);
     EXPECT_EQ(recorderHandle.Get(), nullptr);
     EXPECT_EQ(world.ObjectCount(), 0u);
+}
+
+/// Destroys its target from its Update: an object or one component.
+class Destroyer : public Component {
+    ENGINE_COMPONENT("Destroyer")
+  public:
+    SceneObject* object = nullptr;
+    Component* component = nullptr;
+    void Update() override {
+        GetWorld().Destroy(std::exchange(object, nullptr));
+        GetWorld().Destroy(std::exchange(component, nullptr));
+    }
+};
+
+// One rule for both kinds of destroy, between frames or from an earlier object's Update:
+// from the request on, the target neither updates nor late-updates.
+TEST_F(LifecycleTest, NothingUpdatesOnceItsDestroyIsRequested) {
+    for (const bool destroyObject : {true, false}) {
+        for (const bool fromUpdate : {true, false}) {
+            SCOPED_TRACE(std::string(destroyObject ? "object" : "component") +
+                         (fromUpdate ? " from Update" : " between frames"));
+            auto* destroyer = world.CreateObject("destroyer")->AddComponent<Destroyer>();
+            SceneObject* target = world.CreateObject("target");
+            auto* targetRecorder = target->AddComponent<Recorder>(journal, "target");
+            world.CreateObject("kid", target)->AddComponent<Recorder>(journal, "kid");
+            loop.RunFrames(1);
+            Take();
+
+            SceneObject* doomedObject = destroyObject ? target : nullptr;
+            Component* doomedComponent = destroyObject ? nullptr : targetRecorder;
+            if (fromUpdate) {
+                destroyer->object = doomedObject;
+                destroyer->component = doomedComponent;
+            } else {
+                world.Destroy(doomedObject);
+                world.Destroy(doomedComponent);
+            }
+            loop.RunFrames(1);
+            if (destroyObject) {
+                EXPECT_THAT(Take(), ElementsAre("target.disable", "kid.disable", "target.destroy",
+                                                "kid.destroy"));
+            } else {
+                EXPECT_THAT(Take(), ElementsAre("kid.update", "kid.late", "target.disable",
+                                                "target.destroy"));
+            }
+            world.Clear();
+            Take();
+        }
+    }
+}
+
+/// Destroys its own object as soon as it wakes, as a second copy of a single instance does.
+class SelfDestroyer : public Recorder {
+    ENGINE_COMPONENT("SelfDestroyer")
+  public:
+    using Recorder::Recorder;
+    void Awake() override {
+        Recorder::Awake();
+        GetWorld().Destroy(&Object());
+    }
+};
+
+TEST_F(LifecycleTest, AnObjectDestroyedInAwakeNeverStarts) {
+    world.CreateObject("copy")->AddComponent<SelfDestroyer>(journal, "copy");
+    loop.RunFrames(2);
+    EXPECT_THAT(Take(), ElementsAre("copy.awake", "copy.enable", "copy.disable", "copy.destroy"));
+    EXPECT_EQ(world.ObjectCount(), 0u);
+}
+
+TEST_F(LifecycleTest, AChildMovedOutFromUnderADestroyedParentIsDestroyedToo) {
+    SceneObject* parent = world.CreateObject("parent");
+    SceneObject* child = world.CreateObject("child", parent);
+    child->AddComponent<Recorder>(journal, "child");
+    loop.RunFrames(1);
+    Take();
+    world.Destroy(parent);
+    child->GetTransform().SetParent(nullptr);
+    loop.RunFrames(1);
+    EXPECT_THAT(Take(), ElementsAre("child.disable", "child.destroy"));
+    EXPECT_EQ(world.ObjectCount(), 0u);
+}
+
+TEST_F(LifecycleTest, UpdatesKeepCreationOrderAcrossDestroysAndReuse) {
+    std::vector<SceneObject*> objects;
+    for (int i = 0; i < 8; ++i) {
+        objects.push_back(world.CreateObject("o" + std::to_string(i)));
+        objects.back()->AddComponent<Recorder>(journal, "o" + std::to_string(i));
+    }
+    loop.RunFrames(1);
+    for (int i = 0; i < 7; ++i) {
+        world.Destroy(objects[static_cast<std::size_t>(i)]);
+    }
+    loop.RunFrames(1);
+    world.CreateObject("late")->AddComponent<Recorder>(journal, "late");
+    Take();
+    loop.RunFrames(2);
+    EXPECT_THAT(TakeTransitions(), ElementsAre("late.start"));
+    loop.RunFrames(1);
+    EXPECT_THAT(Take(), ElementsAre("o7.update", "late.update", "o7.late", "late.late"));
+    EXPECT_EQ(world.ObjectCount(), 2u);
+}
+
+TEST_F(LifecycleTest, DereferencingAnEmptyHandleThrowsNamingTheType) {
+    SceneObject* object = world.CreateObject("gone");
+    Handle<SceneObject> objectHandle = object->GetHandle();
+    Handle<Recorder> recorderHandle = MakeHandle(object->AddComponent<Recorder>(journal, "r"));
+    world.Clear();
+    EXPECT_THROW(
+        {
+            try {
+                (void)objectHandle->Name();
+            } catch (const EmptyHandleError& error) {
+                EXPECT_THAT(error.what(), ::testing::HasSubstr("Handle<engine::SceneObject>"));
+                throw;
+            }
+        },
+        EmptyHandleError);
+    EXPECT_THROW(
+        {
+            try {
+                (void)*recorderHandle;
+            } catch (const EmptyHandleError& error) {
+                EXPECT_THAT(error.what(), ::testing::HasSubstr("Handle<Recorder>"));
+                throw;
+            }
+        },
+        EmptyHandleError);
+    EXPECT_THROW((void)Handle<Component>()->TypeName(), EmptyHandleError);
 }
 
 TEST_F(LifecycleTest, DestroyingOneComponentLeavesItsObject) {

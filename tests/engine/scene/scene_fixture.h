@@ -11,7 +11,7 @@
 #include "engine/core/world_fixture.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/scene_loader.h"
-#include "engine/store/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace engine::testing {
 

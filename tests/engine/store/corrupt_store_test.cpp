@@ -11,7 +11,7 @@
 #include "engine/log/log.h"
 #include "engine/store/corrupt_file.h"
 #include "engine/store/stored_settings.h"
-#include "engine/store/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace engine {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/log/log.h"
 #include "engine/store/lock_file.h"
 #include "engine/store/stored_settings.h"
-#include "engine/store/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace engine {
 namespace {

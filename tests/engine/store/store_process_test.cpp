@@ -14,8 +14,9 @@
 
 #include "engine/log/log.h"
 #include "engine/store/stored_settings.h"
-#include "engine/store/temp_dir.h"
 #include "support/child_process.h"
+#include "support/replay_seed.h"
+#include "support/temp_dir.h"
 
 namespace engine {
 namespace {
@@ -35,8 +36,8 @@ TEST(StoreProcessTest, WriterKilledAtRandomMomentsLeavesOneWholeFlush) {
     constexpr int kKeys = 50;
     constexpr int kRounds = 60;
     testing::TempDir dir;
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    const unsigned seed = testing_support::ReplaySeed();
+    SCOPED_TRACE(testing_support::SeedTrace(seed));
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delayMs(1, 30);
     int flushesBeforeKills = 0;

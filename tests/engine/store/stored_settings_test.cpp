@@ -9,8 +9,8 @@
 #include <limits>
 
 #include "engine/log/log.h"
-#include "engine/store/temp_dir.h"
 #include "support/full_disk.h"
+#include "support/temp_dir.h"
 
 namespace engine {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/log/log.h"
-#include "engine/task/task_completion_source.h"
+#include "engine/task/task_source.h"
 #include "task_test_support.h"
 
 namespace engine {
@@ -41,7 +41,7 @@ Task<void> Record(Task<std::string> input, std::vector<std::string>& trace) {
 }
 
 TEST_F(TaskAwaitTest, AwaitingAnEndedTaskContinuesAtOnce) {
-    TaskCompletionSource<int> source;
+    TaskSource<int> source;
     source.SetCompleted(41);
     std::vector<std::string> trace;
     const Task<int> task = AddOne(source.Task(), trace);
@@ -51,7 +51,7 @@ TEST_F(TaskAwaitTest, AwaitingAnEndedTaskContinuesAtOnce) {
 }
 
 TEST_F(TaskAwaitTest, AwaitingAPendingTaskResumesAtTheNextDrainOnly) {
-    TaskCompletionSource<int> source;
+    TaskSource<int> source;
     std::vector<std::string> trace;
     const Task<int> task = AddOne(source.Task(), trace);
     EXPECT_EQ(trace, std::vector<std::string>{"before"});
@@ -68,7 +68,7 @@ TEST_F(TaskAwaitTest, AwaitingAPendingTaskResumesAtTheNextDrainOnly) {
 TEST_F(TaskAwaitTest, ValuesFailuresAndCancellationTravelUpAChain) {
     struct Case {
         const char* name;
-        std::function<void(TaskCompletionSource<int>&)> end;
+        std::function<void(TaskSource<int>&)> end;
         std::string outcome;
         TaskStatus uncaught;  // how AddOne itself ends
     };
@@ -84,7 +84,7 @@ TEST_F(TaskAwaitTest, ValuesFailuresAndCancellationTravelUpAChain) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TaskCompletionSource<int> source;
+        TaskSource<int> source;
         std::vector<std::string> trace;
         const Task<int> uncaught = AddOne(source.Task(), trace);
         const Task<std::string> outcome = Outcome(source.Task());
@@ -109,7 +109,7 @@ TEST_F(TaskAwaitTest, ValuesFailuresAndCancellationTravelUpAChain) {
 }
 
 TEST_F(TaskAwaitTest, EveryAwaiterOfOneTaskResumes) {
-    TaskCompletionSource<int> source;
+    TaskSource<int> source;
     std::vector<std::string> first_trace;
     std::vector<std::string> second_trace;
     const Task<int> first = AddOne(source.Task(), first_trace);
@@ -121,7 +121,7 @@ TEST_F(TaskAwaitTest, EveryAwaiterOfOneTaskResumes) {
 }
 
 TEST_F(TaskAwaitTest, ContinueWithRunsFromTheQueueNeverInline) {
-    TaskCompletionSource<int> source;
+    TaskSource<int> source;
     std::vector<TaskStatus> seen;
     const Task<void> on_pending =
         source.Task().ContinueWith([&](const Task<int>& task) { seen.push_back(task.Status()); });
@@ -145,7 +145,7 @@ TEST_F(TaskAwaitTest, ContinueWithRunsFromTheQueueNeverInline) {
 }
 
 TEST_F(TaskAwaitTest, CompletionOnAnotherThreadResumesOnTheMainThread) {
-    auto source = std::make_unique<TaskCompletionSource<int>>();
+    auto source = std::make_unique<TaskSource<int>>();
     const Task<int> input = source->Task();
     std::thread::id resumed_on;
     auto awaiting = [&]() -> Task<int> {
@@ -185,7 +185,7 @@ TEST_F(TaskAwaitTest, OnlyFailuresThatNobodyObservesAreLogged) {
     EXPECT_EQ(Swallows(Throws("awaited")).Result(), -1);
     Throws("inspected").ContinueWith([](const Task<int>& task) { task.Exception(); });
     Drain();
-    TaskCompletionSource<void> canceled;
+    TaskSource<void> canceled;
     canceled.SetCanceled();
 
     EXPECT_EQ(capture.Lines(LogLevel::Exception),

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "engine/task/task.h"
-#include "engine/task/task_completion_source.h"
+#include "engine/task/task_source.h"
 #include "task_test_support.h"
 
 // These cases are about ownership; the sanitizer build turns a leak or a use after free
@@ -27,7 +27,7 @@ Task<int> Hold(Task<int> input, Flags& flags) {
 }
 
 TEST_F(TaskLifetimeTest, DestroyingAnUnendedSourceDestroysTheCoroutinesWaitingOnIt) {
-    auto source = std::make_unique<TaskCompletionSource<int>>();
+    auto source = std::make_unique<TaskSource<int>>();
     Flags inner;
     Flags outer;
     bool called_back = false;
@@ -49,7 +49,7 @@ TEST_F(TaskLifetimeTest, DestroyingAnUnendedSourceDestroysTheCoroutinesWaitingOn
 TEST_F(TaskLifetimeTest, AwaitingATaskThatCanNeverEndDestroysTheAwaiterAtOnce) {
     std::optional<Task<int>> orphan;
     {
-        TaskCompletionSource<int> source;
+        TaskSource<int> source;
         orphan.emplace(source.Task());
     }
     Flags flags;
@@ -61,7 +61,7 @@ TEST_F(TaskLifetimeTest, AwaitingATaskThatCanNeverEndDestroysTheAwaiterAtOnce) {
 }
 
 TEST_F(TaskLifetimeTest, DroppingTheTaskOfASuspendedCoroutineLetsItRunToTheEnd) {
-    TaskCompletionSource<int> source;
+    TaskSource<int> source;
     Flags flags;
     static_cast<void>(Hold(Hold(source.Task(), flags), flags));
     EXPECT_FALSE(flags.destroyed);
@@ -77,7 +77,7 @@ TEST_F(TaskLifetimeTest, AnEndedTaskOutlivesItsSourceAndItsCoroutine) {
     std::optional<Task<int>> task;
     Flags flags;
     {
-        TaskCompletionSource<int> source;
+        TaskSource<int> source;
         task.emplace(Hold(source.Task(), flags));
         source.SetCompleted(8);
     }

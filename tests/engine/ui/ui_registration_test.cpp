@@ -2,10 +2,11 @@
 
 #include "engine/core/operations.h"
 #include "engine/scene/component_registry.h"
+#include "engine/ui/active_switch.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_scaler.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
-#include "engine/ui/canvas_scaler.h"
 #include "engine/ui/ui_registration.h"
 #include "ui_fixture.h"
 
@@ -142,6 +143,20 @@ TEST_F(UiRegistrationTest, AButtonRunsItsBindingsBeforeItsListenersAndNotWhenLoc
     CanvasScaler* scaler = nullptr;
     std::string error = Place(canvas->Object(), {{"matchWidthOrHeight", "high"}}, scaler);
     EXPECT_THAT(error, ::testing::StartsWith("matchWidthOrHeight: "));
+}
+
+TEST_F(UiRegistrationTest, AnActiveSwitchShowsAndHidesItsObjectEvenWhenHidden) {
+    SceneObject* panel = world.CreateObject("panel");
+    ActiveSwitch* panelSwitch = nullptr;
+    ASSERT_EQ(Place(*panel, nlohmann::json::object(), panelSwitch), "");
+    EXPECT_TRUE(OperationRegistry::Call(*panelSwitch, "Hide", {}));
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_TRUE(OperationRegistry::Call(*panelSwitch, "Show", {}));
+    EXPECT_TRUE(panel->ActiveSelf());
+    EXPECT_TRUE(OperationRegistry::Call(*panelSwitch, "SetShown", false));
+    EXPECT_FALSE(panel->ActiveSelf());
+    EXPECT_TRUE(OperationRegistry::Call(*panelSwitch, "SetShown", true));
+    EXPECT_TRUE(panel->ActiveSelf());
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+#include "app/command_line/levels_command.h"
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/level_checker/level_checker.h"
+#include "engine/platform/resources.h"
+
+namespace app {
+
+namespace {
+
+int Report(const LevelCheckReport& report) {
+    if (!report.error.empty()) {
+        std::cerr << "bimbop levels check: " << report.error << '\n';
+        return 1;
+    }
+    int failed = 0;
+    for (const LevelCheck& level : report.levels) {
+        std::cout << "level " << level.index + 1 << " "
+                  << (level.path.empty() ? "(none)" : level.path) << ": "
+                  << (level.passed ? "ok" : "FAILED") << '\n';
+        for (const std::string& problem : level.problems) {
+            std::cout << "  " << problem << '\n';
+        }
+        failed += level.passed ? 0 : 1;
+    }
+    std::cout << report.levels.size() << " levels, " << report.levels.size() - failed << " passed, "
+              << failed << " failed\n";
+    return failed == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+void AddLevelsCommand(CLI::App& cli, int& exitCode) {
+    auto scene = std::make_shared<std::string>(
+        (engine::Resources::AssetsRoot() / "scenes" / "main.json").string());
+    CLI::App* levels = cli.add_subcommand("levels", "Work with the game's levels");
+    levels->require_subcommand(1);
+    CLI::App* check = levels->add_subcommand(
+        "check", "Play every level's solution from a fresh data directory and report each");
+    check->add_option("--scene", *scene, "The scene whose levels are checked")
+        ->capture_default_str()
+        ->check(CLI::ExistingFile);
+    check->callback([scene, &exitCode] { exitCode = Report(CheckLevels(*scene)); });
+}
+
+}  // namespace app

@@ -1,0 +1,377 @@
+#include "app/scripted_play/script.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace app {
+
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r";
+
+std::string_view Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::optional<double> ParseNumber(std::string_view text) {
+    text = Trim(text);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+/// Comma-separated numbers, blanks allowed around each.
+std::optional<std::vector<float>> ParseNumbers(std::string_view text, std::size_t count) {
+    std::vector<float> numbers;
+    while (true) {
+        const auto comma = text.find(',');
+        const auto number = ParseNumber(text.substr(0, comma));
+        if (!number) {
+            return std::nullopt;
+        }
+        numbers.push_back(static_cast<float>(*number));
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(comma + 1);
+    }
+    if (numbers.size() != count) {
+        return std::nullopt;
+    }
+    return numbers;
+}
+
+/// Reads a line's words: bare words end at a blank, "quoted words" at the next quote.
+class Words {
+  public:
+    explicit Words(std::string_view text) : rest_(text) {}
+
+    /// The next word, or nothing at the end of the line; sets `error` for an open quote.
+    std::optional<std::string> Next(std::string& error) {
+        rest_ = Trim(rest_);
+        if (rest_.empty()) {
+            return std::nullopt;
+        }
+        if (rest_.front() == '"') {
+            const auto close = rest_.find('"', 1);
+            if (close == std::string_view::npos) {
+                error = "a quoted word has no closing quote";
+                return std::nullopt;
+            }
+            std::string word(rest_.substr(1, close - 1));
+            rest_.remove_prefix(close + 1);
+            return word;
+        }
+        const auto end = rest_.find_first_of(kBlanks);
+        std::string word(rest_.substr(0, end));
+        rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end);
+        return word;
+    }
+    /// Everything not read yet, without surrounding blanks.
+    std::string_view Rest() const { return Trim(rest_); }
+
+  private:
+    std::string_view rest_;
+};
+
+/// Parses one command's arguments; returns an error, or "" with `command` set.
+using ArgumentParser = std::function<std::string(Words&, Command&)>;
+
+/// The next word, or an error naming what was expected.
+std::string Require(Words& words, std::string_view what, std::string& out) {
+    std::string error;
+    auto word = words.Next(error);
+    if (!error.empty()) {
+        return error;
+    }
+    if (!word || word->empty()) {
+        return "expected " + std::string(what);
+    }
+    out = std::move(*word);
+    return "";
+}
+
+std::string NothingMore(const Words& words) {
+    if (!words.Rest().empty()) {
+        return "unexpected '" + std::string(words.Rest()) + "' at the end of the line";
+    }
+    return "";
+}
+
+std::string ReadSeconds(Words& words, double& seconds) {
+    std::string word;
+    if (std::string error = Require(words, "SECONDS", word); !error.empty()) {
+        return error;
+    }
+    const auto number = ParseNumber(word);
+    if (!number || *number < 0) {
+        return "expected SECONDS, a number not below 0, got '" + word + "'";
+    }
+    seconds = *number;
+    return "";
+}
+
+template <typename T>
+ArgumentParser NoArguments() {
+    return [](Words& words, Command& command) {
+        command = T{};
+        return NothingMore(words);
+    };
+}
+
+template <typename T>
+ArgumentParser TargetOnly() {
+    return [](Words& words, Command& command) {
+        T parsed;
+        if (std::string error = Require(words, "TARGET", parsed.target); !error.empty()) {
+            return error;
+        }
+        command = std::move(parsed);
+        return NothingMore(words);
+    };
+}
+
+/// The rest of the line as one text, possibly empty.
+template <typename T, std::string T::*member>
+ArgumentParser RestOfLine() {
+    return [](Words& words, Command& command) {
+        T parsed;
+        parsed.*member = std::string(words.Rest());
+        command = std::move(parsed);
+        return std::string();
+    };
+}
+
+std::string ParseFrames(Words& words, Command& command) {
+    std::string word;
+    if (std::string error = Require(words, "N, a number of frames", word); !error.empty()) {
+        return error;
+    }
+    int count = 0;
+    const auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), count);
+    if (failure != std::errc() || end != word.data() + word.size() || count < 0) {
+        return "expected N, a whole number of frames not below 0, got '" + word + "'";
+    }
+    command = FramesCommand{count};
+    return NothingMore(words);
+}
+
+std::string ParseWait(Words& words, Command& command) {
+    WaitCommand wait;
+    if (std::string error = ReadSeconds(words, wait.seconds); !error.empty()) {
+        return error;
+    }
+    command = wait;
+    return NothingMore(words);
+}
+
+std::string ParseHold(Words& words, Command& command) {
+    HoldCommand hold;
+    if (std::string error = Require(words, "TARGET", hold.target); !error.empty()) {
+        return error;
+    }
+    if (std::string error = ReadSeconds(words, hold.seconds); !error.empty()) {
+        return error;
+    }
+    command = std::move(hold);
+    return NothingMore(words);
+}
+
+std::string ParseDrag(Words& words, Command& command) {
+    DragCommand drag;
+    if (std::string error = Require(words, "TARGET", drag.target); !error.empty()) {
+        return error;
+    }
+    std::string to;
+    if (std::string error = Require(words, "TO, an object or a world point x,y", to);
+        !error.empty()) {
+        return error;
+    }
+    if (const auto point = ParseNumbers(to, 2)) {
+        drag.to.point = {(*point)[0], (*point)[1]};
+    } else {
+        drag.to.object = std::move(to);
+    }
+    command = std::move(drag);
+    return NothingMore(words);
+}
+
+std::string ParseType(Words& words, Command& command) {
+    TypeCommand type;
+    if (std::string error = Require(words, "TARGET", type.target); !error.empty()) {
+        return error;
+    }
+    type.text = std::string(words.Rest());
+    command = std::move(type);
+    return "";
+}
+
+std::string ParseAccel(Words& words, Command& command) {
+    const auto numbers = ParseNumbers(words.Rest(), 3);
+    if (!numbers) {
+        return "expected X,Y,Z, three numbers in multiples of standard gravity, got '" +
+               std::string(words.Rest()) + "'";
+    }
+    command = AccelCommand{{(*numbers)[0], (*numbers)[1], (*numbers)[2]}};
+    return "";
+}
+
+std::string DashIsEmpty(std::string_view word) {
+    return word == "-" ? std::string() : std::string(word);
+}
+
+std::string ParseIdfa(Words& words, Command& command) {
+    IdfaCommand idfa;
+    std::string id;
+    if (std::string error = Require(words, "ID (- for an empty text)", id); !error.empty()) {
+        return error;
+    }
+    std::string tracking;
+    if (std::string error = Require(words, "TRACKING, true or false", tracking); !error.empty()) {
+        return error;
+    }
+    if (tracking != "true" && tracking != "false") {
+        return "expected TRACKING, true or false, got '" + tracking + "'";
+    }
+    if (words.Rest().empty()) {
+        return "expected ERROR (- for an empty text)";
+    }
+    idfa.advertisingId = DashIsEmpty(id);
+    idfa.trackingEnabled = tracking == "true";
+    idfa.error = DashIsEmpty(words.Rest());
+    command = std::move(idfa);
+    return "";
+}
+
+std::string ParseAdReady(Words& words, Command& command) {
+    std::string word;
+    if (std::string error = Require(words, "ready or unready", word); !error.empty()) {
+        return error;
+    }
+    if (word != "ready" && word != "unready") {
+        return "expected ready or unready, got '" + word + "'";
+    }
+    command = AdReadyCommand{word == "ready"};
+    return NothingMore(words);
+}
+
+std::string ParseAdResult(Words& words, Command& command) {
+    static const std::map<std::string, sdk::ShowResult, std::less<>> kResults = {
+        {"finished", sdk::ShowResult::Finished},
+        {"skipped", sdk::ShowResult::Skipped},
+        {"failed", sdk::ShowResult::Failed}};
+    std::string word;
+    if (std::string error = Require(words, "finished, skipped or failed", word); !error.empty()) {
+        return error;
+    }
+    const auto found = kResults.find(word);
+    if (found == kResults.end()) {
+        return "expected finished, skipped or failed, got '" + word + "'";
+    }
+    command = AdResultCommand{found->second};
+    return NothingMore(words);
+}
+
+std::string ParseScreenshot(Words& words, Command& command) {
+    ScreenshotCommand screenshot;
+    if (std::string error = Require(words, "FILE", screenshot.file); !error.empty()) {
+        return error;
+    }
+    command = std::move(screenshot);
+    return NothingMore(words);
+}
+
+const std::map<std::string, ArgumentParser, std::less<>>& Parsers() {
+    static const std::map<std::string, ArgumentParser, std::less<>> parsers = {
+        {"frames", ParseFrames},
+        {"wait", ParseWait},
+        {"click", TargetOnly<ClickCommand>()},
+        {"press", TargetOnly<PressCommand>()},
+        {"release", TargetOnly<ReleaseCommand>()},
+        {"hold", ParseHold},
+        {"tap", TargetOnly<TapCommand>()},
+        {"drag", ParseDrag},
+        {"type", ParseType},
+        {"accel", ParseAccel},
+        {"shake", NoArguments<ShakeCommand>()},
+        {"pause", NoArguments<PauseCommand>()},
+        {"resume", NoArguments<ResumeCommand>()},
+        {"quit", NoArguments<QuitCommand>()},
+        {"restart", NoArguments<RestartCommand>()},
+        {"idfa", ParseIdfa},
+        {"conversion", RestOfLine<ConversionCommand, &ConversionCommand::conversionData>()},
+        {"conversion-fail", RestOfLine<ConversionFailCommand, &ConversionFailCommand::error>()},
+        {"ad", ParseAdReady},
+        {"ad-result", ParseAdResult},
+        {"solve", NoArguments<SolveCommand>()},
+        {"dump", NoArguments<DumpCommand>()},
+        {"prefs", NoArguments<PrefsCommand>()},
+        {"screenshot", ParseScreenshot},
+    };
+    return parsers;
+}
+
+/// Adds the line's command to `script`, or sets its error; blank and comment lines add nothing.
+void ParseLine(std::string_view raw, std::string where, ParsedScript& script) {
+    const std::string_view text = Trim(raw);
+    if (text.empty() || text.front() == '#') {
+        return;
+    }
+    Words words(text);
+    std::string error;
+    const std::optional<std::string> name = words.Next(error);
+    const auto parser = name ? Parsers().find(*name) : Parsers().end();
+    if (parser == Parsers().end()) {
+        script.error = where + ": unknown command '" + name.value_or(std::string(text)) + "'";
+        return;
+    }
+    ScriptLine line{std::move(where), std::string(text), FramesCommand{}};
+    if (error = parser->second(words, line.command); !error.empty()) {
+        script.error = line.where + ": " + *name + ": " + error;
+        return;
+    }
+    script.lines.push_back(std::move(line));
+}
+
+}  // namespace
+
+ParsedScript ParseScript(std::string_view text, std::string_view source) {
+    ParsedScript script;
+    int number = 0;
+    while (script.error.empty() && !text.empty()) {
+        const auto end = text.find('\n');
+        ++number;
+        ParseLine(text.substr(0, end), std::string(source) + ":" + std::to_string(number), script);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return script;
+}
+
+ParsedScript ParseScriptLines(const std::vector<std::string>& lines, std::string_view source) {
+    ParsedScript script;
+    for (std::size_t i = 0; i < lines.size() && script.error.empty(); ++i) {
+        if (lines[i].find('\n') != std::string::npos) {
+            script.error = std::string(source) + ":" + std::to_string(i + 1) +
+                           ": a script line holds a line break";
+            break;
+        }
+        ParseLine(lines[i], std::string(source) + ":" + std::to_string(i + 1), script);
+    }
+    return script;
+}
+
+}  // namespace app

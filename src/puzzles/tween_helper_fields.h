@@ -1,0 +1,35 @@
+#pragma once
+
+#include "engine/tween/easing.h"
+#include "engine/tween/tween.h"
+#include "engine/tween/tween_table.h"
+
+namespace bimbop {
+
+/// The scene fields that the move, rotate and scale helpers share: how their tween eases and
+/// loops, which of its two variants plays, how long it takes and how long it waits first.
+template <typename Variant>
+struct TweenHelperFields {
+    engine::Ease EaseType = engine::Ease::Linear;
+    engine::LoopType loopType = engine::LoopType::None;
+    /// Which variant plays; a value other than the second ("...From") plays the first.
+    Variant toTransform{};
+    /// Seconds the tween takes.
+    float time = 1;
+    /// Seconds before the tween starts.
+    float delay = 0;
+
+    /// `targets` (the "x", "y", "z" and "islocal" entries) with the shared entries added:
+    /// time, ease, delay and, when `looping`, the loop type.
+    engine::TweenTable Table(engine::TweenTable targets, bool looping = true) const {
+        targets.insert_or_assign("time", time);
+        targets.insert_or_assign("easetype", EaseType);
+        targets.insert_or_assign("delay", delay);
+        if (looping) {
+            targets.insert_or_assign("looptype", loopType);
+        }
+        return targets;
+    }
+};
+
+}  // namespace bimbop
