@@ -8,11 +8,19 @@
 #include "app/levels_command.h"
 #include "app/prefs_command.h"
 #include "app/script_command.h"
+#include "engine/log/log.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{std::string(BIMBOP_PRODUCT_NAME) + " - a brain-teaser puzzle game", "bimbop"};
     cli.set_version_flag("--version", std::string(BIMBOP_PRODUCT_NAME) + " " + BIMBOP_VERSION);
     int exitCode = 0;
+    // Set while the command line is read, before any command's callback runs.
+    cli.add_flag_callback(
+           "--verbose", [] { engine::Log::SetConsoleLevel(engine::LogLevel::Info); },
+           "Show every log line on the terminal, not only warnings and errors (the log file and "
+           "transcripts always get every line)")
+        ->trigger_on_parse();
+    cli.fallthrough();
     app::AddScriptCommand(cli, exitCode, app::desktop::WriteScreenshot);
     app::AddLevelsCommand(cli, exitCode);
     app::AddPrefsCommand(cli, exitCode);

@@ -55,11 +55,17 @@ void PrepareDataDirectory(const std::filesystem::path& directory) {
     }
     if (error) {
         throw std::runtime_error("cannot create the data directory " + directory.string() + ": " +
-                                 error.message());
+                                 error.message() +
+                                 "; choose another with --data-dir or fix the permissions");
     }
-    if (!std::filesystem::is_directory(directory)) {
+    const bool isDirectory = std::filesystem::is_directory(directory, error);
+    if (error) {
+        throw std::runtime_error("cannot use the data directory " + directory.string() + ": " +
+                                 error.message() + "; check its permissions");
+    }
+    if (!isDirectory) {
         throw std::runtime_error("the data directory " + directory.string() +
-                                 " is not a directory");
+                                 " is not a directory; choose another with --data-dir");
     }
 }
 

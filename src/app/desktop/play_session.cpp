@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <future>
+#include <iostream>
 #include <memory>
 #include <stdexcept>
 
@@ -78,6 +79,9 @@ class Session {
           runtime_(clock),
           advertising_(runtime_.GetWorld(), options.adverts) {
         runtime_.GetWorld().SetStore(storage_.store.get());
+        // The terminal shows only warnings and errors; this says where the rest goes.
+        std::cerr << "bimbop: data directory " << options.dataDir.string() << ", full log in "
+                  << (options.dataDir / kLogFileName).string() << '\n';
     }
 
     ~Session() {

@@ -1,5 +1,7 @@
 #include "engine/log/log.h"
 
+#include "engine/log/console_markup.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@ struct LogState {
     std::vector<std::shared_ptr<LogSink>> sinks;
     std::shared_ptr<ConsoleLogSink> console = std::make_shared<ConsoleLogSink>();
     bool consoleEnabled = true;
+    LogLevel consoleLevel = LogLevel::Warning;
     int captures = 0;
 };
 
@@ -42,7 +45,7 @@ std::string_view LogLevelName(LogLevel level) {
 void Log::Write(LogLevel level, std::string_view line) {
     LogState& state = State();
     std::lock_guard lock(state.mutex);
-    if (state.consoleEnabled && state.captures == 0) {
+    if (state.consoleEnabled && state.captures == 0 && level >= state.consoleLevel) {
         state.console->Write(level, line);
     }
     for (const auto& sink : state.sinks) {
@@ -68,6 +71,12 @@ void Log::SetConsoleEnabled(bool enabled) {
     state.consoleEnabled = enabled;
 }
 
+void Log::SetConsoleLevel(LogLevel lowest) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.consoleLevel = lowest;
+}
+
 void ConsoleLogSink::Write(LogLevel level, std::string_view line) {
     static const bool colour = isatty(STDERR_FILENO) == 1;
     const char* start = "";
@@ -82,10 +91,11 @@ void ConsoleLogSink::Write(LogLevel level, std::string_view line) {
             start = "\033[31m";
             break;
     }
+    const std::string text = ConsoleText(line, colour, colour ? start : "");
     if (colour && *start != '\0') {
-        std::fprintf(stderr, "%s%.*s\033[0m\n", start, static_cast<int>(line.size()), line.data());
+        std::fprintf(stderr, "%s%s\033[0m\n", start, text.c_str());
     } else {
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+        std::fprintf(stderr, "%s\n", text.c_str());
     }
 }
 
@@ -95,7 +105,9 @@ FileLogSink::FileLogSink(const std::string& path) : file_(std::fopen(path.c_str(
     }
 }
 
-FileLogSink::~FileLogSink() { std::fclose(file_); }
+FileLogSink::~FileLogSink() {
+    std::fclose(file_);
+}
 
 void FileLogSink::Write(LogLevel level, std::string_view line) {
     const std::string_view name = LogLevelName(level);
@@ -105,7 +117,7 @@ void FileLogSink::Write(LogLevel level, std::string_view line) {
 }
 
 class LogCapture::Sink : public LogSink {
-public:
+  public:
     void Write(LogLevel level, std::string_view line) override {
         std::lock_guard lock(mutex);
         entries.push_back({level, std::string(line)});
