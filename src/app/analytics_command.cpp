@@ -101,6 +101,10 @@ sdk::ServicesConfig FlushConfig() {
     return config;
 }
 
+std::string Waiting(std::size_t events) {
+    return std::to_string(events) + (events == 1 ? " event waits" : " events wait");
+}
+
 int Flush(const std::filesystem::path& dir) {
     const auto lock = engine::LockFile::TryAcquire(dir / sdk::RealServices::kUploadLockName);
     if (!lock) {
@@ -113,7 +117,11 @@ int Flush(const std::filesystem::path& dir) {
     for (const sdk::ServiceFlush& flush : sdk::FlushOutbox(*outbox, FlushConfig(), kFlushBound)) {
         std::cout << flush.service << ": ";
         if (!flush.configured) {
-            std::cout << "not uploaded: " << flush.reason << "; " << flush.left << " events wait\n";
+            std::cout << "not uploaded: " << flush.reason << "; " << Waiting(flush.left) << '\n';
+            // Events that wait for a service that was not uploaded to are a failed flush.
+            if (flush.left > 0) {
+                exitCode = 1;
+            }
             continue;
         }
         const sdk::RoundReport& report = flush.report;
@@ -122,7 +130,7 @@ int Flush(const std::filesystem::path& dir) {
         if (!report.lastAnswer.empty()) {
             std::cout << " (last answer " << report.lastAnswer << ")";
         }
-        std::cout << "; " << flush.left << " events wait\n";
+        std::cout << "; " << Waiting(flush.left) << '\n';
         if (flush.left > 0) {
             exitCode = 1;
         }

@@ -3,9 +3,9 @@
 #include "engine/core/operations.h"
 #include "engine/scene/component_registry.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_scaler.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
-#include "engine/ui/canvas_scaler.h"
 #include "engine/ui/ui_registration.h"
 #include "ui_fixture.h"
 
