@@ -36,7 +36,13 @@ std::filesystem::path DataDirOf(const AnalyticsOptions& options,
                                 const std::function<std::filesystem::path()>& defaultDataDir) {
     const std::filesystem::path dir =
         options.dataDir.empty() ? defaultDataDir() : std::filesystem::path(options.dataDir);
-    if (!std::filesystem::exists(dir / sdk::Outbox::kFileName)) {
+    std::error_code error;
+    const bool found = std::filesystem::exists(dir / sdk::Outbox::kFileName, error);
+    if (error) {
+        throw std::runtime_error("cannot read the data directory " + dir.string() + ": " +
+                                 error.message() + "; check its permissions");
+    }
+    if (!found) {
         throw std::runtime_error("no outbox in " + dir.string() + " (no " +
                                  std::string(sdk::Outbox::kFileName) +
                                  "): the game has not run "

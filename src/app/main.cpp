@@ -1,4 +1,6 @@
 #include <CLI/CLI.hpp>
+#include <filesystem>
+#include <iostream>
 #include <string>
 
 #include "app/analytics_command.h"
@@ -38,6 +40,14 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         cli.exit(error);
         return 2;
+    } catch (const std::filesystem::filesystem_error& error) {
+        // The library's own text reads "filesystem error: status: …"; say which path and why.
+        std::cerr << "bimbop: cannot use " << error.path1().string() << ": "
+                  << error.code().message() << "; check the path and its permissions\n";
+        return 1;
+    } catch (const std::exception& error) {
+        std::cerr << "bimbop: " << error.what() << '\n';
+        return 1;
     }
     return exitCode;
 }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "scene_fixture.h"
+#include "support/param_names.h"
 
 namespace engine::testing {
 namespace {
@@ -235,7 +236,8 @@ std::vector<ErrorCase> Cases() {
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, SceneErrorTest, ::testing::ValuesIn(Cases()));
+INSTANTIATE_TEST_SUITE_P(EveryKind, SceneErrorTest, ::testing::ValuesIn(Cases()),
+                         testing_support::PrintedName());
 
 }  // namespace
 }  // namespace engine::testing
