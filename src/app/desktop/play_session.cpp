@@ -134,7 +134,12 @@ int Play(const PlayOptions& options, FrameStats::Clock::time_point started) {
         return 1;
     }
     if (options.frameStats) {
-        engine::Log::Info(stats.Report());
+        const std::string report = stats.Report();
+        engine::Log::Info(report);
+        // Asked for on the command line, so it reaches the terminal even when info lines do not.
+        if (engine::Log::ConsoleLevel() > engine::LogLevel::Info) {
+            std::cerr << report << '\n';
+        }
     }
     return 0;
 }

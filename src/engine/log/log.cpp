@@ -77,6 +77,12 @@ void Log::SetConsoleLevel(LogLevel lowest) {
     state.consoleLevel = lowest;
 }
 
+LogLevel Log::ConsoleLevel() {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.consoleLevel;
+}
+
 void ConsoleLogSink::Write(LogLevel level, std::string_view line) {
     static const bool colour = isatty(STDERR_FILENO) == 1;
     const char* start = "";

@@ -40,6 +40,7 @@ class Log {
     /// The lowest level the console shows, Warning by default: the other sinks (a log file, a
     /// transcript) get every line whatever it is.
     static void SetConsoleLevel(LogLevel lowest);
+    static LogLevel ConsoleLevel();
 };
 
 /// Writes to stderr, coloured by level when stderr is a terminal; colour tags in a line become
