@@ -40,7 +40,7 @@ std::filesystem::path DataDirOf(const AnalyticsOptions& options,
     const bool found = std::filesystem::exists(dir / sdk::Outbox::kFileName, error);
     if (error) {
         throw std::runtime_error("cannot read the data directory " + dir.string() + ": " +
-                                 error.message() + "; check its permissions");
+                                 error.message() + "; check the path and its permissions");
     }
     if (!found) {
         throw std::runtime_error("no outbox in " + dir.string() + " (no " +

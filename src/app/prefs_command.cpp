@@ -46,7 +46,7 @@ std::string CheckDataDirectory(const std::filesystem::path& dir, Access access) 
     const auto status = std::filesystem::status(dir, error);
     if (error && error != std::errc::no_such_file_or_directory) {
         return "cannot use the data directory " + dir.string() + ": " + error.message() +
-               "; check its permissions";
+               "; check the path and its permissions";
     }
     if (!std::filesystem::exists(status)) {
         if (access == Access::Read) {

@@ -60,6 +60,13 @@ expect 1 "no display: neither DISPLAY nor WAYLAND_DISPLAY is set" \
     -u DISPLAY -u WAYLAND_DISPLAY "$bimbop" --fresh
 expect 1 "the data directory a-file is not a directory" DISPLAY=:0 "$bimbop" --data-dir a-file
 
+# A path the system refuses is named with the reason and what to check, not a library text.
+long=$(printf 'd%.0s' $(seq 300))
+expect 1 "bimbop analytics: cannot read the data directory $long: File name too long; check" \
+    "$bimbop" analytics --data-dir "$long"
+expect 1 ": File name too long; check the path" "$bimbop" prefs list --data-dir "$long"
+expect 1 "bimbop: cannot create the data directory $long" DISPLAY=:0 "$bimbop" --data-dir "$long"
+
 # Shot: readable ranges, checked before anything runs.
 expect 2 "--level: 1 to " "$bimbop" shot --level 0 s.png
 expect 2 "--level: 1 to " "$bimbop" shot --level 999 s.png

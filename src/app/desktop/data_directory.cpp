@@ -61,7 +61,7 @@ void PrepareDataDirectory(const std::filesystem::path& directory) {
     const bool isDirectory = std::filesystem::is_directory(directory, error);
     if (error) {
         throw std::runtime_error("cannot use the data directory " + directory.string() + ": " +
-                                 error.message() + "; check its permissions");
+                                 error.message() + "; check the path and its permissions");
     }
     if (!isDirectory) {
         throw std::runtime_error("the data directory " + directory.string() +
