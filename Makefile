@@ -1,4 +1,5 @@
-# Thin wrappers around CMake; every target that builds installs missing packages first.
+# Thin wrappers around CMake; every target that builds installs the missing packages of its
+# set first (scripts/install-deps): `make run` only what playing needs, and builds only the game.
 JOBS ?= $(shell nproc)
 BUILD ?= build/release
 ASAN_BUILD ?= build/asan
@@ -11,15 +12,20 @@ CMAKE_FLAGS ?=
 all: build
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps test
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBIMBOP_TESTS=ON \
+		-DBIMBOP_BENCH=ON $(CMAKE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run:
+	@scripts/install-deps play
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBIMBOP_TESTS=OFF \
+		-DBIMBOP_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target bimbop
 	$(BUILD)/bimbop $(ARGS)
 
 test: build
@@ -37,7 +43,8 @@ asan: deps
 
 # Each fuzz/<name>_fuzz.cpp runs for FUZZ_SECONDS, seeded from fuzz/corpus/<name>_fuzz/; new
 # inputs go to the build's own corpus so that the repository's stays small.
-fuzz: deps
+fuzz:
+	@scripts/install-deps fuzz
 	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DBIMBOP_FUZZ=ON -DBIMBOP_TESTS=OFF -DBIMBOP_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers

@@ -55,12 +55,29 @@ TEST(AnalyticsReportTest, TheTableAndJsonShowEachEventWithItsUploadState) {
     EXPECT_THAT(table, HasSubstr("1970-01-01 00:00:01.500 amplitude Level<1>"));
     EXPECT_THAT(table, HasSubstr("waiting"));
     EXPECT_THAT(table, HasSubstr("{\"answer\":\"<script>x</script>\"}"));
-    EXPECT_THAT(table, HasSubstr("2 events waiting in /data"));
+    EXPECT_THAT(table, HasSubstr("2 events wait in /data"));
     std::ostringstream out;
     WriteOutboxJson(out, Sample());
     const auto json = nlohmann::ordered_json::parse(out.str());
     EXPECT_EQ(json["events"][1]["last_result"], "no answer: Couldn't connect to server");
     EXPECT_EQ(json["events"][0]["body"]["user_properties"]["media_source"], "organic");
+}
+
+TEST(AnalyticsReportTest, TheTableKeepsItsColumnsForLongEventNames) {
+    OutboxSnapshot snapshot = Sample();
+    snapshot.events.resize(1);
+    EXPECT_THAT(OutboxTable(snapshot), HasSubstr("\n1 event waits in /data\n"));
+    snapshot.events.push_back(Event(1'000, 2'000, std::string(40, 'n'), "{}"));
+    snapshot.events.push_back(Event(1'000, 3'000, std::string(500, 'x'), "{}"));
+    std::istringstream table(OutboxTable(snapshot));
+    std::string header;
+    std::getline(table, header);
+    const std::size_t stateColumn = header.find("UPLOAD STATE");
+    for (std::string row; std::getline(table, row) && row.find("waits") == std::string::npos &&
+                          row.find("wait in") == std::string::npos;) {
+        EXPECT_EQ(row.find("waiting"), stateColumn) << row;
+        EXPECT_LT(row.size(), 200u) << row;
+    }
 }
 
 }  // namespace

@@ -64,6 +64,22 @@ TEST(ScriptRunner, ASceneThatDoesNotLoadIsAnErrorLine) {
               "scene: " + scene.string() + ": object 'A': unknown component type 'Nope'");
 }
 
+// The launch's world is gone by the time its error is written; the error line must not read it
+// (AddressSanitizer reports the use after free).
+TEST(ScriptRunner, ALaunchThatFailsIsAnErrorLineAtFrameZero) {
+    PlaySetup setup;
+    setup.settings.services = ServicesMode::Real;
+    setup.settings.servicesConfig.attribution = "sometimes";
+    const Played played = Play("frames 1", setup.settings);
+    EXPECT_EQ(played.exitCode, 1);
+    const auto errors = played.OfKind("error");
+    ASSERT_EQ(errors.size(), 1u) << played.text;
+    EXPECT_EQ(errors[0].at("frame"), 0);
+    EXPECT_NE(errors[0].at("text").get<std::string>().find("launch: BIMBOP_ATTRIBUTION: "),
+              std::string::npos)
+        << errors[0];
+}
+
 TEST(ScriptRunner, ScreenshotsGoToTheRendererGiven) {
     const PlaySetup setup;
     std::vector<std::filesystem::path> shots;

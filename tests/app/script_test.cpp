@@ -67,6 +67,12 @@ TEST(ScriptParse, ReadsEachCommandsArguments) {
     }
 }
 
+TEST(ScriptParse, TakesTheLimitsThemselves) {
+    const ParsedScript script = ParseScript("wait 86400\nhold A 86400\nframes 10000000", "s");
+    ASSERT_EQ(script.error, "");
+    EXPECT_EQ(std::get<FramesCommand>(script.lines[2].command).count, kMaxScriptFrames);
+}
+
 TEST(ScriptParse, SkipsBlankAndCommentLinesAndNumbersTheRest) {
     const ParsedScript script = ParseScript("# start\n\n  frames 1\r\n\t# more\ndump", "play.txt");
     ASSERT_TRUE(script) << script.error;
@@ -90,6 +96,13 @@ TEST(ScriptParse, NamesTheLineAndWhatIsWrong) {
         {"wait soon", "s:2: wait: expected SECONDS, a number not below 0, got 'soon'"},
         {"wait -2", "got '-2'"},
         {"wait inf", "got 'inf'"},
+        {"wait 1e300", "wait: SECONDS 1e300 is above the limit of 86400 (24 hours of game time)"},
+        {"wait 86400.5", "above the limit of 86400"},
+        {"hold A 1e15", "hold: SECONDS 1e15 is above the limit"},
+        {"frames 10000001", "frames: N 10000001 is above the limit of 10000000 frames"},
+        {"frames 99999999999999999999", "is above the limit of 10000000 frames"},
+        {"frames -99999999999999999999", "not below 0"},
+        {"accel 1e300,0,0", "accel: expected X,Y,Z"},
         {"click", "s:2: click: expected TARGET"},
         {"click A B", "s:2: click: unexpected 'B' at the end of the line"},
         {"click \"A", "a quoted word has no closing quote"},

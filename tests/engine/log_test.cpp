@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <thread>
+
+#include "engine/log/console_markup.h"
 
 namespace engine {
 namespace {
@@ -20,6 +23,50 @@ TEST(LogTest, CaptureKeepsLinesExactlyAsGivenWithTheirLevels) {
     EXPECT_EQ(capture.Entries(), expected);
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "rok"));
     EXPECT_FALSE(capture.Contains(LogLevel::Info, "rok"));
+}
+
+struct ConsoleCase {
+    const char* line;
+    const char* terminal;
+    const char* elsewhere;
+};
+
+TEST(ConsoleTextTest, ColourTagsBecomeTerminalColoursOrAreRemoved) {
+    const ConsoleCase cases[] = {
+        {"<color=#00B6FF>[Analytics Module] </color>Pending events? 0",
+         "\033[38;2;0;182;255m[Analytics Module] \033[0m\033[33mPending events? 0",
+         "[Analytics Module] Pending events? 0"},
+        {"<color=#ff000080>a</color>", "\033[38;2;255;0;0ma\033[0m\033[33m", "a"},
+        {"<color=Red>a</color>b", "\033[38;2;255;0;0ma\033[0m\033[33mb", "ab"},
+        {"<color=mauve>a</color>", "a\033[0m\033[33m", "a"},
+        {"plain 1 < 2 > 0", "plain 1 < 2 > 0", "plain 1 < 2 > 0"},
+        {"<color=#12>x <color=#00B6FF", "<color=#12>x <color=#00B6FF",
+         "<color=#12>x <color=#00B6FF"},
+        {"<color=> <b>x</b>", "<color=> <b>x</b>", "<color=> <b>x</b>"},
+        {"", "", ""},
+    };
+    for (const ConsoleCase& c : cases) {
+        EXPECT_EQ(ConsoleText(c.line, true, "\033[33m"), c.terminal) << c.line;
+        EXPECT_EQ(ConsoleText(c.line, false, "\033[33m"), c.elsewhere) << c.line;
+    }
+}
+
+TEST(LogTest, TheConsoleShowsWarningsAndAboveUnlessToldOtherwise) {
+    ::testing::internal::CaptureStderr();
+    Log::Info("<color=#00B6FF>[tag] </color>chatter");
+    Log::Warning("<color=#00B6FF>[tag] </color>careful");
+    Log::Error("broken");
+    Log::SetConsoleLevel(LogLevel::Info);
+    Log::Info("now shown");
+    Log::SetConsoleLevel(LogLevel::Warning);
+    const std::string console = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(console.find("chatter"), std::string::npos) << console;
+    EXPECT_NE(console.find("careful"), std::string::npos) << console;
+    EXPECT_NE(console.find("broken"), std::string::npos) << console;
+    EXPECT_NE(console.find("now shown"), std::string::npos) << console;
+    if (isatty(STDERR_FILENO) != 1) {
+        EXPECT_EQ(console, "[tag] careful\nbroken\nnow shown\n");
+    }
 }
 
 TEST(LogTest, LinesFromManyThreadsAreNeitherLostNorTorn) {

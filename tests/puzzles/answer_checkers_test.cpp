@@ -6,6 +6,7 @@
 #include "puzzle_fixture.h"
 #include "puzzles/choice_correct.h"
 #include "puzzles/count_object.h"
+#include "support/param_names.h"
 
 namespace bimbop::testing {
 namespace {
@@ -128,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
     Flags, ChoiceFlagsTest,
     ::testing::Values(ChoiceFlags{R"({"correctAns": "Cat"})", true, true},
                       ChoiceFlags{R"({"correctAns": "Cat", "_rotate": false})", false, true},
-                      ChoiceFlags{R"({"correctAns": "Cat", "_scale": false})", true, false}));
+                      ChoiceFlags{R"({"correctAns": "Cat", "_scale": false})", true, false}),
+    testing_support::PrintedName());
 
 TEST_F(CheckerTest, TheCounterControlsShowTheCountAndNeverGoBelowZero) {
     Load(CountLevel());
@@ -213,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayedCase{"7.0", Verdict::NotJudged}, DisplayedCase{"+-7", Verdict::NotJudged},
         DisplayedCase{"- 7", Verdict::NotJudged}, DisplayedCase{"+", Verdict::NotJudged},
         DisplayedCase{"2147483648", Verdict::NotJudged},
-        DisplayedCase{"-2147483649", Verdict::NotJudged}));
+        DisplayedCase{"-2147483649", Verdict::NotJudged}),
+    testing_support::PrintedName());
 
 TEST(CountParsing, TheWholeThirtyTwoBitRangeIsRead) {
     EXPECT_EQ(CountObject::ParseDisplayedCount("2147483647"), 2147483647);
@@ -244,7 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DisplayedCase{"cAT", Verdict::Right}, DisplayedCase{"CAT", Verdict::Right},
                       DisplayedCase{"Cat", Verdict::Right}, DisplayedCase{"Cat ", Verdict::Wrong},
                       DisplayedCase{"Cats", Verdict::Wrong}, DisplayedCase{"dog", Verdict::Wrong},
-                      DisplayedCase{"", Verdict::Wrong}));
+                      DisplayedCase{"", Verdict::Wrong}),
+    testing_support::PrintedName());
 
 TEST_F(CheckerTest, WithNoSelectedControlTheFeedbackShowsOnTheChecker) {
     Load(ChoiceLevel(R"({"correctAns": "Cat"})"));

@@ -4,6 +4,7 @@
 #include "engine/physics/box_collider_2d.h"
 #include "puzzle_fixture.h"
 #include "puzzles/control_moves.h"
+#include "support/param_names.h"
 
 namespace bimbop::testing {
 namespace {
@@ -102,7 +103,8 @@ TEST_P(WallTest, APieceStopsLessThanTheLookAheadShortOfAWallAndGoesOnElsewhere) 
 
 INSTANTIATE_TEST_SUITE_P(Directions, WallTest,
                          ::testing::Values(WallCase{kRight, {1, 0}, 0}, WallCase{kLeft, {-1, 0}, 0},
-                                           WallCase{kUp, {0, 1}, 0}, WallCase{kDown, {0, -1}, 60}));
+                                           WallCase{kUp, {0, 1}, 0}, WallCase{kDown, {0, -1}, 60}),
+                         testing_support::PrintedName());
 
 TEST_F(SteeringTest, TheEndPointAnimatesOnceTicksAndCompletesWhileThePieceSlidesOn) {
     Load(Maze(Block("rock", 0.5f, 0, 40, 40) + ", " + Block("endpoint", 1, 0, 40, 40) + ", " +

@@ -4,6 +4,7 @@
 #include "engine/ui/image.h"
 #include "puzzle_fixture.h"
 #include "puzzles/drag_object.h"
+#include "support/param_names.h"
 
 namespace bimbop::testing {
 namespace {
@@ -84,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Sides, DragBoundsTest,
                                            BoundsCase{{-2.7f, 0.5f}, {-1.1f, 0.5f}},
                                            BoundsCase{{0.5f, 4.5f}, {0.4f, 2}},
                                            BoundsCase{{0.5f, -4.5f}, {0.4f, -0.5f}},
-                                           BoundsCase{{2.7f, -4.5f}, {0.9f, -0.5f}}));
+                                           BoundsCase{{2.7f, -4.5f}, {0.9f, -0.5f}}),
+                         testing_support::PrintedName());
 
 TEST_F(DragTest, GrabbingThePieceBringsItAboveItsSiblings) {
     Load(R"([{"name": "Board", "transform": {"position": [0, -192]}, "children": [
@@ -182,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{R"({"xmin": -2.5, "xmax": 2.5, "ymin": -4, "ymax": 4, "notSamePos": true,
                     "notSameScale": true})",
                  {2.1f, 1.9f},
-                 1}));
+                 1}),
+    testing_support::PrintedName());
 
 // What the drop changes in the picture (a door that opens) happens on the drop onto the target.
 TEST_F(DragTest, ADropOntoTheTargetRunsItsPictureChanges) {
@@ -263,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DirectionCase{5, 1.74f, true},    // only the sign of ypos matters
                       DirectionCase{1, 1.72f, false},   // up, out of reach
                       DirectionCase{-1, 1.74f, false},  // down, away from the target
-                      DirectionCase{-1, 2.26f, true}));
+                      DirectionCase{-1, 2.26f, true}),
+    testing_support::PrintedName());
 
 TEST_F(DragTest, ADirectionalDropWithoutAHotSpotIsAnErrorNotACrash) {
     Load(R"([{"name": "Piece", "components": [{"type": "Image"}, {"type": "DragObject"}]}])");

@@ -41,7 +41,13 @@ struct ReportOptions {
 };
 
 void RequireOutbox(const std::filesystem::path& dir) {
-    if (!std::filesystem::exists(dir / sdk::Outbox::kFileName)) {
+    std::error_code error;
+    const bool found = std::filesystem::exists(dir / sdk::Outbox::kFileName, error);
+    if (error) {
+        throw std::runtime_error("cannot read the data directory " + dir.string() + ": " +
+                                 error.message() + "; check the path and its permissions");
+    }
+    if (!found) {
         throw std::runtime_error("no outbox in " + dir.string() + " (no " +
                                  std::string(sdk::Outbox::kFileName) +
                                  "): the game has not run "
@@ -153,6 +159,10 @@ sdk::ServicesConfig FlushConfig() {
     return config;
 }
 
+std::string Waiting(std::size_t events) {
+    return std::to_string(events) + (events == 1 ? " event waits" : " events wait");
+}
+
 int Flush(const std::filesystem::path& dir) {
     const auto lock = engine::LockFile::TryAcquire(dir / sdk::RealServices::kUploadLockName);
     if (!lock) {
@@ -165,7 +175,11 @@ int Flush(const std::filesystem::path& dir) {
     for (const sdk::ServiceFlush& flush : sdk::FlushOutbox(*outbox, FlushConfig(), kFlushBound)) {
         std::cout << flush.service << ": ";
         if (!flush.configured) {
-            std::cout << "not uploaded: " << flush.reason << "; " << flush.left << " events wait\n";
+            std::cout << "not uploaded: " << flush.reason << "; " << Waiting(flush.left) << '\n';
+            // Events that wait for a service that was not uploaded to are a failed flush.
+            if (flush.left > 0) {
+                exitCode = 1;
+            }
             continue;
         }
         const sdk::RoundReport& report = flush.report;
@@ -174,7 +188,7 @@ int Flush(const std::filesystem::path& dir) {
         if (!report.lastAnswer.empty()) {
             std::cout << " (last answer " << report.lastAnswer << ")";
         }
-        std::cout << "; " << flush.left << " events wait\n";
+        std::cout << "; " << Waiting(flush.left) << '\n';
         if (flush.left > 0) {
             exitCode = 1;
         }

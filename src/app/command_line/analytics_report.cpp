@@ -14,6 +14,8 @@ namespace app {
 namespace {
 
 constexpr std::size_t kTableTextWidth = 60;
+// The widest the service, event and upload-state columns grow.
+constexpr std::size_t kTableColumnWidth = 48;
 
 // The properties that tell events apart: an analytics event's own properties, a revenue
 // event's product, an attribution event's values.
@@ -224,15 +226,33 @@ std::string UploadState(const sdk::OutboxEvent& event) {
 }
 
 std::string OutboxTable(const OutboxSnapshot& snapshot) {
+    // Each column is as wide as its longest cell, up to a bound past which a cell is
+    // shortened, so that a long event name never pushes the columns after it out of line.
+    const auto width = [&](const char* header, std::size_t bound, auto cell) {
+        std::size_t widest = std::string_view(header).size();
+        for (const sdk::OutboxEvent& event : snapshot.events) {
+            widest = std::max(widest, cell(event).size());
+        }
+        return std::min(widest, bound) + 1;
+    };
+    const auto service = [](const sdk::OutboxEvent& event) { return event.service; };
+    const auto name = [](const sdk::OutboxEvent& event) { return event.eventType; };
+    const std::size_t serviceWidth = width("SERVICE", kTableColumnWidth, service);
+    const std::size_t eventWidth = width("EVENT", kTableColumnWidth, name);
+    const std::size_t stateWidth = width("UPLOAD STATE", kTableColumnWidth, UploadState);
+    const auto column = [](const std::string& text, std::size_t columnWidth) {
+        return Padded(Shortened(text, columnWidth - 1), columnWidth);
+    };
     std::ostringstream out;
-    out << Padded("TIME (UTC)", 24) << Padded("SERVICE", 10) << Padded("EVENT", 30)
-        << Padded("UPLOAD STATE", 28) << "KEY PROPERTIES\n";
+    out << Padded("TIME (UTC)", 24) << column("SERVICE", serviceWidth)
+        << column("EVENT", eventWidth) << column("UPLOAD STATE", stateWidth) << "KEY PROPERTIES\n";
     for (const sdk::OutboxEvent& event : snapshot.events) {
-        out << Padded(sdk::UtcText(event.timeMs), 24) << Padded(event.service, 10)
-            << Padded(event.eventType, 30) << Padded(UploadState(event), 28)
+        out << Padded(sdk::UtcText(event.timeMs), 24) << column(event.service, serviceWidth)
+            << column(event.eventType, eventWidth) << column(UploadState(event), stateWidth)
             << Shortened(KeyProperties(event), kTableTextWidth) << '\n';
     }
-    out << snapshot.events.size() << " events waiting in " << snapshot.dataDir << '\n';
+    out << snapshot.events.size() << (snapshot.events.size() == 1 ? " event waits" : " events wait")
+        << " in " << snapshot.dataDir << '\n';
     return out.str();
 }
 

@@ -1,5 +1,12 @@
 #include "app/command_line/prefs_command.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -8,6 +15,7 @@
 
 #include "app/command_line/stored_values.h"
 #include "engine/store/stored_settings.h"
+#include "game/game_manager.h"
 
 namespace app {
 
@@ -20,11 +28,67 @@ struct PrefsOptions {
     int number = 0;
 };
 
-/// Opens the store, runs the action, flushes; errors go to stderr and exit code 1.
-void WithStore(const PrefsOptions& options, int& exitCode,
-               const std::function<int(engine::StoredSettings&)>& action) {
+// The keys the game reads with GetInt: a string stored there reads as 0.
+constexpr std::array kGameIntegerKeys{bimbop::GameManager::LEVEL_KEY};
+
+// What a command does with a data directory, or a store file, that is not there yet.
+enum class Access { Read, Write };
+
+int NoKey(std::string_view command, const std::string& key) {
+    std::cerr << "bimbop prefs " << command << ": no key '" << key << "'\n";
+    return 1;
+}
+
+/// Why the command cannot go on with the data directory, or "". Read access never creates
+/// it; write access makes a missing one owner-only, as the game does.
+std::string CheckDataDirectory(const std::filesystem::path& dir, Access access) {
+    std::error_code error;
+    const auto status = std::filesystem::status(dir, error);
+    if (error && error != std::errc::no_such_file_or_directory) {
+        return "cannot use the data directory " + dir.string() + ": " + error.message() +
+               "; check the path and its permissions";
+    }
+    if (!std::filesystem::exists(status)) {
+        if (access == Access::Read) {
+            return "no data directory " + dir.string() +
+                   " (the game or `bimbop prefs set` makes one)";
+        }
+        if (dir.has_parent_path()) {
+            std::filesystem::create_directories(dir.parent_path(), error);
+        }
+        if (error || (::mkdir(dir.c_str(), S_IRWXU) != 0 && errno != EEXIST)) {
+            const std::string reason =
+                error ? error.message() : std::error_code(errno, std::generic_category()).message();
+            return "cannot create the data directory " + dir.string() + ": " + reason;
+        }
+        return "";
+    }
+    if (!std::filesystem::is_directory(status)) {
+        return "the data directory " + dir.string() + " is not a directory";
+    }
+    return "";
+}
+
+/// Opens the store, runs the action, flushes; errors go to stderr and exit code 1. A read of
+/// a data directory without a store file opens none, so as to create nothing: `withoutStore`
+/// answers instead.
+void WithStore(const PrefsOptions& options, Access access, int& exitCode,
+               const std::function<int(engine::StoredSettings&)>& action,
+               const std::function<int()>& withoutStore = nullptr) {
     try {
-        auto store = engine::StoredSettings::Open(options.dataDir);
+        const std::filesystem::path dir(options.dataDir);
+        if (const std::string problem = CheckDataDirectory(dir, access); !problem.empty()) {
+            std::cerr << "bimbop prefs: " << problem << '\n';
+            exitCode = 1;
+            return;
+        }
+        std::error_code missing;
+        if (access == Access::Read &&
+            !std::filesystem::exists(dir / engine::StoredSettings::kFileName, missing)) {
+            exitCode = withoutStore();
+            return;
+        }
+        auto store = engine::StoredSettings::Open(dir);
         exitCode = action(*store);
         if (!store->Flush()) {
             exitCode = 1;
@@ -49,25 +113,33 @@ void AddPrefsCommand(CLI::App& cli, int& exitCode) {
     CLI::App* list = prefs->add_subcommand("list", "Print every key and value as JSON");
     addDataDir(list);
     list->callback([options, &exitCode] {
-        WithStore(*options, exitCode, [](engine::StoredSettings& store) {
-            std::cout << StoredValuesJson(store).dump(2) << '\n';
-            return 0;
-        });
+        WithStore(
+            *options, Access::Read, exitCode,
+            [](engine::StoredSettings& store) {
+                std::cout << StoredValuesJson(store).dump(2) << '\n';
+                return 0;
+            },
+            [] {
+                std::cout << "{}\n";
+                return 0;
+            });
     });
 
     CLI::App* get = prefs->add_subcommand("get", "Print one value");
     get->add_option("KEY", options->key)->required();
     addDataDir(get);
     get->callback([options, &exitCode] {
-        WithStore(*options, exitCode, [&](engine::StoredSettings& store) {
-            if (!store.HasKey(options->key)) {
-                std::cerr << "bimbop prefs get: no key '" << options->key << "'\n";
-                return 1;
-            }
-            const auto value = StoredValueJson(store, options->key);
-            std::cout << (value.is_string() ? value.get<std::string>() : value.dump()) << '\n';
-            return 0;
-        });
+        WithStore(
+            *options, Access::Read, exitCode,
+            [&](engine::StoredSettings& store) {
+                if (!store.HasKey(options->key)) {
+                    return NoKey("get", options->key);
+                }
+                const auto value = StoredValueJson(store, options->key);
+                std::cout << (value.is_string() ? value.get<std::string>() : value.dump()) << '\n';
+                return 0;
+            },
+            [&] { return NoKey("get", options->key); });
     });
 
     CLI::App* set = prefs->add_subcommand("set", "Store a string");
@@ -75,7 +147,16 @@ void AddPrefsCommand(CLI::App& cli, int& exitCode) {
     set->add_option("VALUE", options->value)->required();
     addDataDir(set);
     set->callback([options, &exitCode] {
-        WithStore(*options, exitCode, [&](engine::StoredSettings& store) {
+        WithStore(*options, Access::Write, exitCode, [&](engine::StoredSettings& store) {
+            const bool gameInteger = store.TypeOf(options->key) == engine::StoredType::Int ||
+                                     std::find(kGameIntegerKeys.begin(), kGameIntegerKeys.end(),
+                                               options->key) != kGameIntegerKeys.end();
+            if (gameInteger) {
+                std::cerr << "bimbop prefs set: warning: the game stores '" << options->key
+                          << "' as an integer and reads this text as 0; use `bimbop prefs "
+                             "set-int "
+                          << options->key << " N` to store a number\n";
+            }
             store.SetString(options->key, options->value);
             return 0;
         });
@@ -86,7 +167,7 @@ void AddPrefsCommand(CLI::App& cli, int& exitCode) {
     setInt->add_option("N", options->number)->required();
     addDataDir(setInt);
     setInt->callback([options, &exitCode] {
-        WithStore(*options, exitCode, [&](engine::StoredSettings& store) {
+        WithStore(*options, Access::Write, exitCode, [&](engine::StoredSettings& store) {
             store.SetInt(options->key, options->number);
             return 0;
         });
@@ -96,10 +177,17 @@ void AddPrefsCommand(CLI::App& cli, int& exitCode) {
     remove->add_option("KEY", options->key)->required();
     addDataDir(remove);
     remove->callback([options, &exitCode] {
-        WithStore(*options, exitCode, [&](engine::StoredSettings& store) {
-            store.DeleteKey(options->key);
-            return 0;
-        });
+        // Deleting from nothing is a missing key, and creates nothing.
+        WithStore(
+            *options, Access::Read, exitCode,
+            [&](engine::StoredSettings& store) {
+                if (!store.HasKey(options->key)) {
+                    return NoKey("delete", options->key);
+                }
+                store.DeleteKey(options->key);
+                return 0;
+            },
+            [&] { return NoKey("delete", options->key); });
     });
 }
 

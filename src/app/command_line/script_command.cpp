@@ -92,8 +92,9 @@ void Play(const ScriptOptions& options, const ScriptRunner::Screenshotter& scree
     } else {
         settings.dataDir = options.dataDir;
     }
-    exitCode = PlayScript(script, options.script, settings, out,
-                          [&](ScriptRunner& runner) { runner.SetScreenshotter(screenshotter); });
+    exitCode = PlayScript(
+        script, options.script, settings, out,
+        [&](ScriptRunner& runner) { runner.SetScreenshotter(screenshotter); }, &std::cerr);
 }
 
 }  // namespace

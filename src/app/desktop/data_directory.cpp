@@ -43,7 +43,12 @@ std::filesystem::path DefaultDataDirectory() {
 }
 
 void PrepareDataDirectory(const std::filesystem::path& directory) {
-    engine::CreateDataDirectory(directory);
+    try {
+        engine::CreateDataDirectory(directory);
+    } catch (const std::runtime_error& problem) {
+        throw std::runtime_error(std::string(problem.what()) +
+                                 "; choose another with --data-dir or fix the permissions");
+    }
 }
 
 }  // namespace app::desktop

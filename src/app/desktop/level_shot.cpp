@@ -12,7 +12,6 @@
 #include "app/scripted_play/temporary_directory.h"
 #include "app/scripted_play/transcript.h"
 #include "engine/core/scene_object.h"
-#include "engine/log/log.h"
 #include "engine/platform/device.h"
 #include "engine/store/stored_settings.h"
 #include "engine/ui/button.h"
@@ -24,36 +23,6 @@
 namespace app::desktop {
 
 namespace {
-
-/// Lets only warnings and errors reach the console while it lives: the game's chatter is of
-/// no interest to a screenshot.
-class QuietConsole {
-  public:
-    QuietConsole() {
-        engine::Log::AddSink(sink_);
-        engine::Log::SetConsoleEnabled(false);
-    }
-    ~QuietConsole() {
-        engine::Log::RemoveSink(sink_);
-        engine::Log::SetConsoleEnabled(true);
-    }
-    QuietConsole(const QuietConsole&) = delete;
-    QuietConsole& operator=(const QuietConsole&) = delete;
-
-  private:
-    class Problems : public engine::LogSink {
-      public:
-        void Write(engine::LogLevel level, std::string_view line) override {
-            if (level != engine::LogLevel::Info) {
-                console_.Write(level, line);
-            }
-        }
-
-      private:
-        engine::ConsoleLogSink console_;
-    };
-    std::shared_ptr<engine::LogSink> sink_ = std::make_shared<Problems>();
-};
 
 /// The first active, interactable button whose click starts a level, or nullptr.
 engine::Button* StartControl(const engine::World& world) {
@@ -131,7 +100,6 @@ std::string StartAtLevel(HeadlessLaunch& launch, int level) {
 }
 
 std::string RenderLevelShot(const ShotOptions& options) {
-    const QuietConsole quiet;
     try {
         engine::DeviceFacts& device = engine::Device();
         device.screenWidth = options.window.width;

@@ -1,6 +1,7 @@
 #include "app/desktop/play_command.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "app/desktop/level_shot.h"
 #include "app/desktop/play_session.h"
 #include "app/desktop/window_size.h"
+#include "app/command_line/scene_level_count.h"
 #include "app/scripted_play/temporary_directory.h"
 #include "engine/platform/resources.h"
 
@@ -19,6 +21,9 @@ namespace {
 
 // Taken while the program starts, before main: the frame statistics count from here.
 const FrameStats::Clock::time_point kProcessStarted = FrameStats::Clock::now();
+
+// Ten million frames: 46 hours of game time, far past any level's animations.
+constexpr int kMaxShotFrames = 10'000'000;
 
 const CLI::Validator kWindowSize(
     [](const std::string& text) {
@@ -48,6 +53,21 @@ struct ShotArguments {
     std::string scene = MainScene();
     std::string file;
 };
+
+/// Why no window can open, or "" when one can: without a display SDL would fall back to
+/// drawing offscreen, and the game would run unseen. An explicitly chosen driver is honoured.
+std::string MissingDisplay() {
+    const auto isSet = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    if (isSet("SDL_VIDEODRIVER") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) {
+        return "";
+    }
+    return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set. Play under a display "
+           "server (or Xvfb: xvfb-run bimbop); without one, `bimbop shot` renders a level to "
+           "PNG and `bimbop script` plays headless";
+}
 
 }  // namespace
 
@@ -82,6 +102,11 @@ void AddPlayOptions(CLI::App& cli, int& exitCode) {
         options.windowHeight = window.height;
         options.frameStats = arguments->frameStats;
         options.adverts.mode = *sdk::AdvertModeFromName(arguments->ads);
+        if (const std::string missing = MissingDisplay(); !missing.empty()) {
+            std::cerr << "bimbop: " << missing << '\n';
+            exitCode = 1;
+            return;
+        }
         std::optional<TemporaryDirectory> scratch;
         try {
             if (arguments->fresh) {
@@ -91,6 +116,8 @@ void AddPlayOptions(CLI::App& cli, int& exitCode) {
                                       ? DefaultDataDirectory()
                                       : std::filesystem::path(arguments->dataDir);
             }
+            // Before any window opens, so that a wrong path fails at once.
+            PrepareDataDirectory(options.dataDir);
         } catch (const std::exception& error) {
             std::cerr << "bimbop: " << error.what() << '\n';
             exitCode = 1;
@@ -104,13 +131,12 @@ void AddShotCommand(CLI::App& cli, int& exitCode) {
     auto arguments = std::make_shared<ShotArguments>();
     CLI::App* shot =
         cli.add_subcommand("shot", "Render a settled level to a PNG, without a display");
-    shot->add_option("--level", arguments->level, "The level, counted from 1")
-        ->capture_default_str()
-        ->check(CLI::PositiveNumber);
+    CLI::Option* level = shot->add_option("--level", arguments->level, "The level, counted from 1")
+                             ->capture_default_str();
     shot->add_option("--frames", arguments->frames,
                      "Frames (at 60 a second) to run first; without it, until the level has "
                      "settled (at most 5 s)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(0, kMaxShotFrames));
     shot->add_option("--window", arguments->window, "The picture's size in pixels")
         ->capture_default_str()
         ->check(kWindowSize);
@@ -118,7 +144,16 @@ void AddShotCommand(CLI::App& cli, int& exitCode) {
         ->capture_default_str()
         ->check(CLI::ExistingFile);
     shot->add_option("FILE", arguments->file, "The PNG file to write")->required();
-    shot->callback([arguments, &exitCode] {
+    shot->callback([arguments, level, &exitCode] {
+        // Checked against the scene's own list before anything is launched.
+        const std::optional<int> levelCount = SceneLevelCount(arguments->scene);
+        if (arguments->level < 1 || (levelCount && arguments->level > *levelCount)) {
+            throw CLI::ValidationError(
+                level->get_name(),
+                levelCount ? "1 to " + std::to_string(*levelCount) + " (the levels of " +
+                                 arguments->scene + "), got " + std::to_string(arguments->level)
+                           : "counted from 1, got " + std::to_string(arguments->level));
+        }
         const WindowSize window = *ParseWindowSize(arguments->window);
         const std::string error = RenderLevelShot(
             {arguments->level, arguments->frames, window, arguments->scene, arguments->file});

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <future>
+#include <iostream>
 #include <memory>
 #include <stdexcept>
 
@@ -79,6 +80,9 @@ class Session {
           runtime_(clock),
           advertising_(runtime_.GetWorld(), options.adverts) {
         runtime_.GetWorld().SetStore(storage_.store.get());
+        // The terminal shows only warnings and errors; this says where the rest goes.
+        std::cerr << "bimbop: data directory " << options.dataDir.string() << ", full log in "
+                  << (options.dataDir / kLogFileName).string() << '\n';
     }
 
     ~Session() {
@@ -131,7 +135,12 @@ int Play(const PlayOptions& options, FrameStats::Clock::time_point started) {
         return 1;
     }
     if (options.frameStats) {
-        engine::Log::Info(stats.Report());
+        const std::string report = stats.Report();
+        engine::Log::Info(report);
+        // Asked for on the command line, so it reaches the terminal even when info lines do not.
+        if (engine::Log::ConsoleLevel() > engine::LogLevel::Info) {
+            std::cerr << report << '\n';
+        }
     }
     return 0;
 }

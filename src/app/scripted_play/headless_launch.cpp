@@ -37,7 +37,6 @@ HeadlessLaunch::HeadlessLaunch(const LaunchSettings& settings, Transcript& trans
                                           engine::WhenUnwritable::KeepInMemory)),
       runtime_(clock_),
       frames_(runtime_.GetWorld(), clock_, settings.framesPerSecond) {
-    transcript_.Follow(&runtime_.GetWorld());
     runtime_.GetWorld().SetStore(store_.get());
     engine::Device().deviceUniqueIdentifier = engine::MakeDeviceIdentifier(settings.dataDir);
     if (settings.services == ServicesMode::Real) {
@@ -55,6 +54,9 @@ HeadlessLaunch::HeadlessLaunch(const LaunchSettings& settings, Transcript& trans
         }
     }
     ForgetTouchReadings();
+    // Last: when a step above throws, the destructor does not run and the world is gone, so
+    // the transcript must not be following it yet. Lines written until here are at frame 0.
+    transcript_.Follow(&runtime_.GetWorld());
 }
 
 HeadlessLaunch::~HeadlessLaunch() {

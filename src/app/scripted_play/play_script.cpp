@@ -7,8 +7,12 @@
 namespace app {
 
 int PlayScript(std::string_view script, std::string_view source, const LaunchSettings& settings,
-               std::ostream& out, const std::function<void(ScriptRunner&)>& prepare) {
+               std::ostream& out, const std::function<void(ScriptRunner&)>& prepare,
+               std::ostream* errors) {
     Transcript transcript(out);
+    if (errors != nullptr) {
+        transcript.EchoErrorsTo(*errors, "bimbop script: ");
+    }
     const ParsedScript parsed = ParseScript(script, source);
     if (!parsed) {
         transcript.Error(parsed.error);

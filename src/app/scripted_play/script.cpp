@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -40,7 +41,7 @@ std::optional<std::vector<float>> ParseNumbers(std::string_view text, std::size_
     while (true) {
         const auto comma = text.find(',');
         const auto number = ParseNumber(text.substr(0, comma));
-        if (!number) {
+        if (!number || std::fabs(*number) > std::numeric_limits<float>::max()) {
             return std::nullopt;
         }
         numbers.push_back(static_cast<float>(*number));
@@ -121,6 +122,10 @@ std::string ReadSeconds(Words& words, double& seconds) {
     if (!number || *number < 0) {
         return "expected SECONDS, a number not below 0, got '" + word + "'";
     }
+    if (*number > kMaxScriptSeconds) {
+        return "SECONDS " + word + " is above the limit of " +
+               std::to_string(static_cast<int>(kMaxScriptSeconds)) + " (24 hours of game time)";
+    }
     seconds = *number;
     return "";
 }
@@ -161,12 +166,18 @@ std::string ParseFrames(Words& words, Command& command) {
     if (std::string error = Require(words, "N, a number of frames", word); !error.empty()) {
         return error;
     }
-    int count = 0;
+    long long count = 0;
     const auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), count);
+    const bool tooMany =
+        failure == std::errc::result_out_of_range ? word.front() != '-' : count > kMaxScriptFrames;
+    if (tooMany) {
+        return "N " + word + " is above the limit of " + std::to_string(kMaxScriptFrames) +
+               " frames";
+    }
     if (failure != std::errc() || end != word.data() + word.size() || count < 0) {
         return "expected N, a whole number of frames not below 0, got '" + word + "'";
     }
-    command = FramesCommand{count};
+    command = FramesCommand{static_cast<int>(count)};
     return NothingMore(words);
 }
 

@@ -13,6 +13,10 @@ namespace app {
 // The commands of a play script, one per line (see docs/scripting.md). TARGET is an object
 // path from a scene root or the name of a unique live object.
 
+/// The most one command may run: 24 hours of game time, or ten million frames.
+inline constexpr double kMaxScriptSeconds = 24 * 60 * 60;
+inline constexpr int kMaxScriptFrames = 10'000'000;
+
 struct FramesCommand {
     int count = 0;
 };

@@ -51,6 +51,10 @@ void Transcript::Call(std::string_view kind, std::string_view call, nlohmann::or
 
 void Transcript::Error(std::string_view text) {
     Write("error", {{"text", text}});
+    if (errorEcho_ != nullptr) {
+        std::lock_guard lock(mutex_);
+        *errorEcho_ << echoPrefix_ << text << '\n' << std::flush;
+    }
 }
 
 }  // namespace app

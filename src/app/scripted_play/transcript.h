@@ -3,6 +3,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "engine/log/log.h"
@@ -34,12 +35,21 @@ class Transcript {
     /// As Call, for a call that returns a value.
     void Call(std::string_view kind, std::string_view call, nlohmann::ordered_json args,
               nlohmann::ordered_json result);
+    /// Writes an error line; with an echo set, the text goes there too, one line.
     void Error(std::string_view text);
+    /// Where error texts are echoed from now on (a terminal's stderr), after `prefix`; the
+    /// stream must outlive the transcript.
+    void EchoErrorsTo(std::ostream& errors, std::string prefix) {
+        errorEcho_ = &errors;
+        echoPrefix_ = std::move(prefix);
+    }
 
   private:
     std::mutex mutex_;
     std::ostream& out_;
     const engine::World* world_ = nullptr;
+    std::ostream* errorEcho_ = nullptr;
+    std::string echoPrefix_;
 };
 
 /// Sends every engine-log line to a transcript while it is added to the log.

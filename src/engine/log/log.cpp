@@ -10,6 +10,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/log/console_markup.h"
+
 namespace engine {
 
 namespace {
@@ -19,6 +21,7 @@ struct LogState {
     std::vector<std::shared_ptr<LogSink>> sinks;
     std::shared_ptr<ConsoleLogSink> console = std::make_shared<ConsoleLogSink>();
     bool consoleEnabled = true;
+    LogLevel consoleLevel = LogLevel::Warning;
     int captures = 0;
 };
 
@@ -46,7 +49,7 @@ std::string_view LogLevelName(LogLevel level) {
 void Log::Write(LogLevel level, std::string_view line) {
     LogState& state = State();
     std::lock_guard lock(state.mutex);
-    if (state.consoleEnabled && state.captures == 0) {
+    if (state.consoleEnabled && state.captures == 0 && level >= state.consoleLevel) {
         state.console->Write(level, line);
     }
     for (const auto& sink : state.sinks) {
@@ -72,6 +75,18 @@ void Log::SetConsoleEnabled(bool enabled) {
     state.consoleEnabled = enabled;
 }
 
+void Log::SetConsoleLevel(LogLevel lowest) {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.consoleLevel = lowest;
+}
+
+LogLevel Log::ConsoleLevel() {
+    LogState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.consoleLevel;
+}
+
 void ConsoleLogSink::Write(LogLevel level, std::string_view line) {
     static const bool colour = isatty(STDERR_FILENO) == 1;
     const char* start = "";
@@ -86,10 +101,11 @@ void ConsoleLogSink::Write(LogLevel level, std::string_view line) {
             start = "\033[31m";
             break;
     }
+    const std::string text = ConsoleText(line, colour, colour ? start : "");
     if (colour && *start != '\0') {
-        std::fprintf(stderr, "%s%.*s\033[0m\n", start, static_cast<int>(line.size()), line.data());
+        std::fprintf(stderr, "%s%s\033[0m\n", start, text.c_str());
     } else {
-        std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+        std::fprintf(stderr, "%s\n", text.c_str());
     }
 }
 

@@ -17,14 +17,14 @@ std::string_view LogLevelName(LogLevel level);
 /// A destination for log lines. Sinks are called with the log's lock held, one line at a
 /// time, so they need no locking of their own but must not log.
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void Write(LogLevel level, std::string_view line) = 0;
 };
 
 /// The process-wide log. Lines are written exactly as given. Safe to call from any thread.
 class Log {
-public:
+  public:
     static void Info(std::string_view line) { Write(LogLevel::Info, line); }
     static void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
     static void Error(std::string_view line) { Write(LogLevel::Error, line); }
@@ -37,17 +37,22 @@ public:
 
     /// Turns the console sink, on by default, on or off.
     static void SetConsoleEnabled(bool enabled);
+    /// The lowest level the console shows, Warning by default: the other sinks (a log file, a
+    /// transcript) get every line whatever it is.
+    static void SetConsoleLevel(LogLevel lowest);
+    static LogLevel ConsoleLevel();
 };
 
-/// Writes to stderr, coloured by level when stderr is a terminal.
+/// Writes to stderr, coloured by level when stderr is a terminal; colour tags in a line become
+/// the terminal's colours there and are removed elsewhere (see ConsoleText).
 class ConsoleLogSink : public LogSink {
-public:
+  public:
     void Write(LogLevel level, std::string_view line) override;
 };
 
 /// Appends lines to a file, one per line, prefixed with the level.
 class FileLogSink : public LogSink {
-public:
+  public:
     /// Opens (or creates) the file for appending; throws std::runtime_error naming the path.
     explicit FileLogSink(const std::string& path);
     ~FileLogSink() override;
@@ -55,7 +60,7 @@ public:
     FileLogSink& operator=(const FileLogSink&) = delete;
     void Write(LogLevel level, std::string_view line) override;
 
-private:
+  private:
     std::FILE* file_;
 };
 
@@ -68,7 +73,7 @@ struct LogEntry {
 /// Keeps every line in memory, for tests. Registers itself on construction and removes
 /// itself on destruction; while any capture is alive the console stays quiet.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -81,7 +86,7 @@ public:
     bool Contains(LogLevel level, std::string_view text) const;
     void Clear();
 
-private:
+  private:
     class Sink;
     std::shared_ptr<Sink> sink_;
 };

@@ -9,8 +9,14 @@
 
 namespace engine::scene_detail {
 
+/// The deepest a scene file's arrays and objects may nest. Scene objects nest two levels per
+/// generation ("children": [ {…} ]), so this allows objects some 100 generations deep.
+inline constexpr std::size_t kMaxSceneNesting = 200;
+
 /// The JSON document in `text`, or nullopt with `error` set to
-/// "<name>:<line>:<column>: invalid JSON: <why>".
+/// "<name>:<line>:<column>: invalid JSON: <why>", "<name>:<line>:<column>: nests deeper than
+/// …" past kMaxSceneNesting, or "<name>: object '<path>': field '<member>': the number …
+/// is out of range".
 std::optional<nlohmann::json> ParseSceneText(std::string_view text, std::string_view name,
                                              std::string& error);
 

@@ -2,6 +2,7 @@
 
 #include "engine/input/camera.h"
 #include "screen_guard.h"
+#include "support/param_names.h"
 
 namespace engine::testing {
 namespace {
@@ -10,6 +11,10 @@ struct ScreenCase {
     int width;
     int height;
 };
+
+void PrintTo(const ScreenCase& c, std::ostream* out) {
+    *out << c.width << "x" << c.height;
+}
 
 class CameraTest : public ::testing::TestWithParam<ScreenCase> {};
 
@@ -43,7 +48,8 @@ TEST_P(CameraTest, ShowsTenUnitsOfHeightCentredOnTheOriginAndRoundTrips) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, CameraTest,
                          ::testing::Values(ScreenCase{1080, 1920}, ScreenCase{720, 1520},
-                                           ScreenCase{1920, 1080}));
+                                           ScreenCase{1920, 1080}),
+                         testing_support::PrintedName());
 
 TEST(CameraMoveTest, AMovedOrZoomedCameraShiftsAndScalesTheView) {
     ScreenGuard guard(1000, 2000);

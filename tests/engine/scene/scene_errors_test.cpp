@@ -3,6 +3,7 @@
 #include <map>
 
 #include "scene_fixture.h"
+#include "support/param_names.h"
 
 namespace engine::testing {
 namespace {
@@ -53,6 +54,14 @@ TEST_P(SceneErrorTest, FailsWithOneMessageAndLeavesTheWorldUnchanged) {
 std::string Probe(const std::string& fields) {
     return R"({"objects": [{"name": "A", "components": [{"type": "SceneProbe", "fields": )" +
            fields + R"(}]}, {"name": "B", "components": [{"type": "SceneTarget"}]}]})";
+}
+
+std::string Repeated(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) {
+        repeated += text;
+    }
+    return repeated;
 }
 
 const std::string kLevels =
@@ -209,6 +218,16 @@ std::vector<ErrorCase> Cases() {
          {{"levels/a.json", R"({"name": "A", "solution": "tap"})"}},
          "{dir}/levels/a.json: object 'Levels/A': member 'solution': expected an array of script "
          "lines (strings)"},
+        {"number past the range of a double, named by object and member",
+         R"({"objects": [{"name": "A", "children": [{"name": "B", "components": )"
+         R"([{"type": "SceneProbe", "fields": {"ratio": 1e999}}]}]}]})",
+         {},
+         "{dir}/scene.json: object 'A/B': field 'components[0].fields.ratio': the number 1e999 "
+         "is out of range"},
+        {"objects nested 50000 deep, refused at the first level too deep",
+         R"({"objects": [)" + Repeated(R"({"name": "A", "children": [)", 50'000) + "]}",
+         {},
+         "{dir}/scene.json:1:2687: nests deeper than 200 levels of arrays and objects"},
         {"wrong move that is not script lines",
          kLevels,
          {{"levels/a.json", R"({"name": "A", "wrongMove": [1]})"}},
@@ -217,7 +236,8 @@ std::vector<ErrorCase> Cases() {
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, SceneErrorTest, ::testing::ValuesIn(Cases()));
+INSTANTIATE_TEST_SUITE_P(EveryKind, SceneErrorTest, ::testing::ValuesIn(Cases()),
+                         testing_support::PrintedName());
 
 }  // namespace
 }  // namespace engine::testing

@@ -5,6 +5,7 @@
 #include "engine/input/input_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
+#include "support/param_names.h"
 
 namespace engine::testing {
 namespace {
@@ -15,6 +16,10 @@ struct ScaleCase {
     float weight;
     float expected;
 };
+
+void PrintTo(const ScaleCase& c, std::ostream* out) {
+    *out << c.width << "x" << c.height << " weight " << c.weight;
+}
 
 class CanvasScaleFactorTest : public ::testing::TestWithParam<ScaleCase> {};
 
@@ -31,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{1080, 1920, 1, 1}, ScaleCase{1080, 2160, 0, 1},
                       ScaleCase{1080, 2160, 0.5f, 1.0606602f}, ScaleCase{1080, 2160, 1, 1.125f},
                       ScaleCase{720, 1520, 0, 0.6666667f}, ScaleCase{720, 1520, 0.5f, 0.7264832f},
-                      ScaleCase{720, 1520, 1, 0.7916667f}));
+                      ScaleCase{720, 1520, 1, 0.7916667f}),
+    testing_support::PrintedName());
 
 class CanvasTest : public WorldTest {
   protected:

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/ui/ui_raycast.h"
+#include "support/param_names.h"
 #include "ui_fixture.h"
 
 namespace engine::testing {
@@ -54,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HitCase{"inactive image never hit", {-100, 0}, "back"},
                       HitCase{"disabled image never hit", {0, -100}, "back"},
                       HitCase{"child above its parent", {0, 150}, "child"},
-                      HitCase{"nothing outside every image", {300, 300}, ""}));
+                      HitCase{"nothing outside every image", {300, 300}, ""}),
+    testing_support::PrintedName());
 
 TEST_F(UiTest, InactiveParentsHideTheirImagesAndAScaledRotatedParentMovesTheRectangle) {
     Image* panel = AddImage("panel", {0, 0}, {10, 10});
