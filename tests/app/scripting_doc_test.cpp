@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line/utc_instant.h"
 #include "app/scripted_play/play_script.h"
 #include "app/scripted_play/temporary_directory.h"
-#include "app/command_line/utc_instant.h"
 #include "engine/platform/resources.h"
 
 namespace app::testing {

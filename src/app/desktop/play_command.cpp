@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "app/command_line/scene_level_count.h"
 #include "app/desktop/data_directory.h"
 #include "app/desktop/level_shot.h"
 #include "app/desktop/play_session.h"
 #include "app/desktop/window_size.h"
-#include "app/command_line/scene_level_count.h"
 #include "app/scripted_play/temporary_directory.h"
 #include "engine/platform/resources.h"
 
