@@ -6,6 +6,7 @@
 #include "engine/core/operations.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/store/stored_settings.h"
 #include "game/hint_reference_object.h"
 
@@ -38,7 +39,7 @@ void GameManager::Awake() {
 
 void GameManager::GameStart() {
     const int index = CurrentLevelIndex();
-    if (engine::SceneObject* level = LevelObject(index, "GameStart cannot start it")) {
+    if (engine::SceneObject* level = FreshLevelObject(index)) {
         level->SetActive(true);
     }
     hintuse = "false";
@@ -172,6 +173,21 @@ engine::SceneObject* GameManager::LevelObject(int index, std::string_view step) 
                     std::string(step));
     }
     return level;
+}
+
+engine::SceneObject* GameManager::FreshLevelObject(int index) {
+    engine::SceneObject* level = LevelObject(index, "GameStart cannot start it");
+    if (level == nullptr) {
+        return nullptr;
+    }
+    // A level played before is built again from its level file, so that every pass starts
+    // from the state the file describes.
+    const engine::SceneRebuildResult rebuilt = engine::SceneLoader::Refresh(GetWorld(), *level);
+    if (!rebuilt.error.empty()) {
+        ReportError(rebuilt.error + "; GameStart starts the level as it was left");
+    }
+    levels[static_cast<std::size_t>(index)] = rebuilt.object;
+    return rebuilt.object.Get();
 }
 
 engine::SceneObject* GameManager::LevelHintObject(int index, std::string_view step) const {

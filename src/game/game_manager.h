@@ -56,7 +56,8 @@ class GameManager : public engine::Component {
     std::string hintuse = "false";
 
     /// Activates the current level object, resets `hintuse`, sends "Game_Level_Started" and
-    /// takes the start time.
+    /// takes the start time. A level object that has been played since the scene built it is
+    /// first built again from its level file (see engine::SceneLoader::Refresh).
     void GameStart();
     /// Starts the level-end sequence (on this component) and returns at once. Only the first
     /// call after a GameStart counts; later ones are logged and ignored, so a level ends once.
@@ -88,6 +89,8 @@ class GameManager : public engine::Component {
     int CurrentLevelIndex();
     /// The level object at a valid index, or null with an error naming the step.
     engine::SceneObject* LevelObject(int index, std::string_view step) const;
+    /// The level object at a valid index as its level file describes it, or null with an error.
+    engine::SceneObject* FreshLevelObject(int index);
     /// The level's hint object, or null with an error naming the step.
     engine::SceneObject* LevelHintObject(int index, std::string_view step) const;
     /// The bound game tracker, or null with an error naming the event that is dropped.
