@@ -64,6 +64,7 @@ void GameManager::LevelCompleted() {
 
 engine::Routine GameManager::LevelEndAnim() {
     co_await engine::Wait{LEVEL_END_DELAY_SECONDS};
+    ShowWinMessage(CurrentLevelIndex());
     if (engine::SceneObject* panel = GameWinPanel.Get()) {
         panel->SetActive(true);
     } else {
@@ -78,6 +79,8 @@ engine::Routine GameManager::LevelEndAnim() {
     if (static_cast<std::size_t>(store.GetInt(LEVEL_KEY, 0)) >= levels.size()) {
         store.SetInt(LEVEL_KEY, 0);
     }
+    // Written at once, so that a crash or a power cut does not take the player back.
+    store.Flush();
     const int next = store.GetInt(LEVEL_KEY, 0);
     ShowLevelLabel(next);
     engine::Log::Info(std::to_string(next));
@@ -230,6 +233,20 @@ void GameManager::ShowLevelLabel(int index) {
         label->SetText(std::string(kLabelPrefix) + std::to_string(index + 1));
     } else {
         ReportError("levelText is not set; the level label is not updated");
+    }
+}
+
+std::string GameManager::WinMessage(int solvedIndex, std::size_t levelCount) {
+    if (static_cast<std::size_t>(solvedIndex) + 1 >= levelCount) {
+        return "All " + std::to_string(levelCount) +
+               " levels solved!\nNext starts again from level 1.";
+    }
+    return "Level " + std::to_string(solvedIndex + 1) + " solved!";
+}
+
+void GameManager::ShowWinMessage(int solvedIndex) {
+    if (engine::Text* title = winText.Get()) {
+        title->SetText(WinMessage(solvedIndex, levels.size()));
     }
 }
 
