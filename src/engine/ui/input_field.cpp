@@ -29,12 +29,16 @@ std::size_t PrefixBytes(std::string_view text, std::size_t count) {
     return bytes;
 }
 
-// The largest font size, up to `largest`, at which `count` glyphs no wider than one em fit in
-// the rectangle in whole lines (a line takes 1.25 em).
+// The largest font size, up to `largest`, at which `count` glyphs fit in the rectangle in whole
+// lines. A glyph is taken as 1.2 em wide and a line as 1.2 em high: the widest letters of the
+// bold face ("W", "M") are about 1.14 em, and its lines about 1.16 em apart.
 int FittingFontSize(int largest, std::size_t count, Vector2 size) {
+    constexpr float kGlyphEms = 1.2f;
+    constexpr float kLineEms = 1.2f;
     for (int font = largest; font > 1; --font) {
-        const auto perLine = static_cast<std::size_t>(size.x / static_cast<float>(font));
-        const auto lines = static_cast<std::size_t>(size.y / (1.25f * static_cast<float>(font)));
+        const auto perLine =
+            static_cast<std::size_t>(size.x / (kGlyphEms * static_cast<float>(font)));
+        const auto lines = static_cast<std::size_t>(size.y / (kLineEms * static_cast<float>(font)));
         if (perLine * lines >= count) {
             return font;
         }

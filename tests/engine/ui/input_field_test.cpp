@@ -96,10 +96,10 @@ TEST_F(InputFieldTest, TheCharacterLimitCountsCodePointsAndKeepsTheTextInsideIts
 
     field->SetCharacterLimit(24);
     field->SetText(std::string(24, 'W'));
-    // 24 one-em glyphs must fit in whole lines of 1.25 em inside 400 x 100.
-    const int font = shown->FontSize();
-    EXPECT_LT(font, 72);
-    EXPECT_GE((400 / font) * static_cast<int>(100 / (1.25f * font)), 24);
+    // 24 glyphs of 1.2 em must fit in whole lines of 1.2 em inside 400 x 100.
+    const float em = 1.2f * static_cast<float>(shown->FontSize());
+    EXPECT_LT(shown->FontSize(), 72);
+    EXPECT_GE(static_cast<int>(400 / em) * static_cast<int>(100 / em), 24);
     field->SetText("ab");
     EXPECT_EQ(shown->FontSize(), 72) << "a short text is shown at the scene's size again";
 }
