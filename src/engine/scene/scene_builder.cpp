@@ -129,11 +129,9 @@ bool SceneBuilder::Build(const nlohmann::json& document, const std::filesystem::
 bool SceneBuilder::Rebuild(const SceneSource& level, SceneObject* parent, std::size_t index) {
     const Source& source = sources_.emplace_back(Source{level.File(), level.Name()});
     includeStack_.emplace_back(Canonical(level.File()), level.Name());
-    if (!BuildLevel(level.Document(), parent, index, source, level.DocumentKey())) {
+    if (!BuildLevel(level.Document(), parent, index, source, level.DocumentKey(), &rebuilt_)) {
         return false;
     }
-    // The level's own root comes last: levels it includes are finished first.
-    rebuilt_ = levelRoots_.back().object;
     rebuilt_->GetTransform().SetSiblingIndex(index);
     if (!std::all_of(pending_.begin(), pending_.end(),
                      [this](const PendingFields& pending) { return ReadFields(pending); })) {
@@ -243,16 +241,22 @@ bool SceneBuilder::Include(const nlohmann::json& entry, SceneObject* parent, std
 }
 
 bool SceneBuilder::BuildLevel(const nlohmann::json& level, SceneObject* parent, std::size_t index,
-                              const Source& source, std::string documentKey) {
+                              const Source& source, std::string documentKey, SceneObject** built) {
     if (!level.is_object()) {
         error_ = source.name + ": " + Expected("an object definition", level);
         return false;
     }
-    SceneObject* built = nullptr;
-    if (!BuildObject(level, parent, index, source, true, &built)) {
+    SceneObject* root = nullptr;
+    if (!BuildObject(level, parent, index, source, true, &root)) {
+        if (built != nullptr) {
+            *built = root;
+        }
         return false;
     }
-    levelRoots_.push_back({built, std::move(documentKey), &source});
+    if (built != nullptr) {
+        *built = root;
+    }
+    levelRoots_.push_back({root, std::move(documentKey), &source});
     return true;
 }
 

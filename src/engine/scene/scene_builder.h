@@ -35,7 +35,7 @@ class SceneBuilder {
     /// Builds the level that `source` describes again, as the `index`th child of `parent` (a
     /// root when null). False with Error() set on failure; the caller then discards Rebuilt().
     bool Rebuild(const SceneSource& source, SceneObject* parent, std::size_t index);
-    /// The object Rebuild made, or null when it failed before making one.
+    /// The object Rebuild made (perhaps unfinished, on failure), or null when it made none.
     SceneObject* Rebuilt() const { return rebuilt_; }
     /// Reads a field kept from an earlier load again, resolving paths in this build first.
     bool ReadAgain(const InboundField& field);
@@ -77,8 +77,9 @@ class SceneBuilder {
 
     bool BuildObject(const nlohmann::json& definition, SceneObject* parent, std::size_t index,
                      const Source& source, bool levelFile, SceneObject** built = nullptr);
+    // `built`, when given, receives the level's root as soon as it exists, even on failure.
     bool BuildLevel(const nlohmann::json& level, SceneObject* parent, std::size_t index,
-                    const Source& source, std::string documentKey);
+                    const Source& source, std::string documentKey, SceneObject** built = nullptr);
     bool BuildEntry(const nlohmann::json& entry, SceneObject* parent, std::size_t index,
                     const Source& source);
     bool Include(const nlohmann::json& entry, SceneObject* parent, std::size_t index,

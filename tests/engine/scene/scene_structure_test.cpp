@@ -131,6 +131,32 @@ TEST_F(SceneStructureTest, ARebuiltLevelIsAsItsFileSaysAndEveryReferenceFollowsI
     EXPECT_EQ(manager->levels[0].Get(), again);
 }
 
+// The level names an object outside it that is gone by the time it is rebuilt.
+TEST_F(SceneStructureTest, AFailedRebuildPutsTheOldLevelBackAndNamesTheField) {
+    Write("levels/level01.json", R"({"name": "Level01", "components": [
+        {"type": "SceneProbe", "fields": {"other": "Outside"}}]})");
+    const auto scene = Write("scene.json", R"({"objects": [{"name": "Outside"},
+        {"name": "Manager", "components": [{"type": "SceneProbe", "fields": {
+          "levels": ["Levels/Level01"]}}]},
+        {"name": "Levels", "children": [{"name": "Before"}, {"include": "levels/level01.json"}]}]})");
+    ASSERT_TRUE(SceneLoader::Load(world, scene).ok);
+    SceneObject* old = world.Find("Levels/Level01");
+    world.Destroy(world.Find("Outside"));
+    loop.RunFrames(1);
+
+    const SceneRebuildResult result = SceneLoader::Refresh(world, *old);
+    EXPECT_EQ(result.object.Get(), old);
+    EXPECT_EQ(result.error, "rebuilding 'Levels/Level01': " +
+                                (dir.Path() / "levels/level01.json").generic_string() +
+                                ": object 'Levels/Level01': component 'SceneProbe': field 'other': "
+                                "no object at path 'Outside'");
+    EXPECT_EQ(world.Find("Levels/Level01"), old);
+    EXPECT_EQ(old->GetTransform().SiblingIndex(), 1u);
+    EXPECT_TRUE(old->ActiveSelf());
+    EXPECT_EQ(ComponentAt<SceneProbe>("Manager")->levels.at(0).Get(), old);
+    EXPECT_EQ(world.Find("Levels")->GetTransform().Children().size(), 2u);
+}
+
 TEST_F(SceneStructureTest, AnObjectNotFromALevelFileIsNotRebuilt) {
     LoadOk(R"({"objects": [{"name": "Plain"}]})");
     SceneObject* plain = world.Find("Plain");
