@@ -294,7 +294,7 @@ void CheckWholeList(const std::filesystem::path& scene, std::vector<LevelCheck>&
 
 }  // namespace
 
-LevelCheckReport CheckLevels(const std::filesystem::path& scene) {
+LevelCheckReport CheckLevels(const std::filesystem::path& scene, std::optional<int> only) {
     LevelCheckReport report;
     const std::vector<std::string> paths = LevelPaths(scene, report.error);
     if (!report.error.empty()) {
@@ -305,10 +305,17 @@ LevelCheckReport CheckLevels(const std::filesystem::path& scene) {
         return report;
     }
     const int count = static_cast<int>(paths.size());
-    for (int i = 0; i < count; ++i) {
+    if (only && (*only < 0 || *only >= count)) {
+        report.error = "there is no level " + std::to_string(*only + 1) +
+                       ": the level manager lists " + std::to_string(count) + " levels";
+        return report;
+    }
+    for (int i = only.value_or(0); i < (only ? *only + 1 : count); ++i) {
         report.levels.push_back(Check(scene, i, count, paths[static_cast<std::size_t>(i)]));
     }
-    if (std::none_of(paths.begin(), paths.end(), [](const auto& path) { return path.empty(); })) {
+    const bool everyLevel = !only && std::none_of(paths.begin(), paths.end(),
+                                                  [](const auto& path) { return path.empty(); });
+    if (everyLevel) {
         CheckWholeList(scene, report.levels);
     }
     for (LevelCheck& check : report.levels) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,9 @@ struct LevelCheckReport {
 /// launch, its wrong move, its solution at 12 fps, and a tap on the level label as it starts;
 /// then one launch plays the whole list twice. A level passes when every play did what it must
 /// and nothing was logged as an error or an exception. Main thread only; logs go to the checks,
-/// not to the console.
-LevelCheckReport CheckLevels(const std::filesystem::path& scene);
+/// not to the console. With `only` (a 0-based index) just that level is checked, and the
+/// whole-list run, which needs every level, is left out.
+LevelCheckReport CheckLevels(const std::filesystem::path& scene,
+                             std::optional<int> only = std::nullopt);
 
 }  // namespace app
