@@ -36,12 +36,7 @@ class HolderContext final : public FieldContext {
 };
 
 bool IsWithin(const SceneObject& object, const SceneObject& root) {
-    for (const Transform* at = &object.GetTransform(); at != nullptr; at = at->Parent()) {
-        if (&at->Object() == &root) {
-            return true;
-        }
-    }
-    return false;
+    return object.GetTransform().IsChildOf(root.GetTransform());
 }
 
 bool IsRelative(std::string_view path) {

@@ -42,11 +42,7 @@ std::vector<std::pair<std::string, InboundField>> InboundOf(SceneObject& level) 
             if (holder == nullptr) {
                 continue;
             }
-            bool inside = false;
-            for (const Transform* at = &holder->GetTransform(); at != nullptr; at = at->Parent()) {
-                inside = inside || &at->Object() == &level;
-            }
-            if (!inside) {
+            if (!holder->GetTransform().IsChildOf(level.GetTransform())) {
                 inbound.emplace_back(path, field);
             }
         }
