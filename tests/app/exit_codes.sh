@@ -39,6 +39,10 @@ expect 2 script "$work/good.script" --scene "$work/missing.json"
 expect 2 script "$work/good.script" --out "$work/no/such/dir/t.jsonl"
 expect 2 levels
 expect 2 levels check --scene "$work/missing.json"
+expect 2 levels check --level 0
+expect 2 levels check --level two
+expect 1 levels check --level 999
+expect 0 levels check --level 1
 
 # The transcript went to the file, one JSON object a line, and the store kept the data.
 grep -q '"kind":"state"' "$work/transcript.jsonl" || {

@@ -133,6 +133,45 @@ TEST_F(ChangedLevelsTest, AWrongMoveMustRunAndMustNotCompleteItsLevel) {
     }
 }
 
+// An answer moved under the level label takes a tap there as the level starts.
+TEST_F(ChangedLevelsTest, AStrayTapOnTheLabelMustNeitherAnswerNorComplete) {
+    struct Case {
+        std::string answer;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {"Answer12", "a tap on the level label as it starts completed it"},
+        {"Answer7", "a tap on the level label as it starts showed answer feedback"},
+    };
+    const std::filesystem::path file = scenes.Path() / "levels" / "level01.json";
+    const nlohmann::json shipped = nlohmann::json::parse(std::ifstream(file));
+    for (const Case& c : cases) {
+        nlohmann::json level = shipped;
+        for (nlohmann::json& child : level["children"]) {
+            if (child["name"] == c.answer) {
+                child["transform"]["position"] = {-150, 840};
+            }
+        }
+        std::ofstream(file) << level.dump();
+        const LevelCheckReport report = CheckLevels(scenes.Path() / "main.json", 0);
+        ASSERT_EQ(report.error, "");
+        ASSERT_EQ(report.levels.size(), 1u);
+        EXPECT_FALSE(report.levels[0].passed) << c.answer;
+        EXPECT_EQ(report.levels[0].problems, std::vector<std::string>{c.problem}) << c.answer;
+    }
+}
+
+TEST(LevelChecker, OneLevelAloneOrAnErrorForALevelThatIsNotThere) {
+    const LevelCheckReport one = CheckLevels(kScenes / "main.json", 2);
+    ASSERT_EQ(one.levels.size(), 1u);
+    EXPECT_EQ(one.levels[0].path, "UI/Levels/Level03");
+    EXPECT_TRUE(one.levels[0].passed);
+    const LevelCheckReport none = CheckLevels(kScenes / "main.json", 999);
+    EXPECT_EQ(none.error.rfind("there is no level 1000: the level manager lists ", 0), 0u)
+        << none.error;
+    EXPECT_TRUE(none.levels.empty());
+}
+
 // What the player would see wrong is found before the level is played: a picture that does
 // not exist (drawn, switched to by a shake or a drop, or named unsafely), a text too long for
 // its box, a clue off the hint card, the card over the question.

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <variant>
 
 namespace bimbop::testing {
@@ -37,10 +38,18 @@ std::string GameSceneJson(const SceneSetup& setup) {
             components.push_back(
                 {{"type", "HintReferNceObject"}, {"fields", {{"hintObject", "./Hint"}}}});
         }
-        levels.push_back({{"name", name},
-                          {"active", false},
-                          {"components", components},
-                          {"children", {{{"name", "Hint"}, {"active", false}}}}});
+        const nlohmann::json level = {{"name", name},
+                                      {"active", false},
+                                      {"components", components},
+                                      {"children", {{{"name", "Hint"}, {"active", false}}}}};
+        if (setup.levelFolder.empty()) {
+            levels.push_back(level);
+        } else {
+            const std::filesystem::path file =
+                setup.levelFolder / ("level" + std::to_string(i + 1) + ".json");
+            std::ofstream(file) << level.dump();
+            levels.push_back({{"include", file.string()}});
+        }
         levelPaths.push_back("Levels/" + name);
     }
     nlohmann::json objects = nlohmann::json::array();

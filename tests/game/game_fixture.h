@@ -49,6 +49,9 @@ struct SceneSetup {
     std::optional<int> levelWithoutHint = std::nullopt;
     /// The myGameTracker field's JSON value.
     std::string tracker = R"("Analytics/Trackers/TrackerData")";
+    /// When set, each level is written to a level file "level<n>.json" in this folder and
+    /// included, as the shipped scene does; otherwise the levels are written inline.
+    std::filesystem::path levelFolder = {};
 };
 
 /// The scene text: a bootstrap, the level manager, levels "Levels/Level<n>" (inactive, each

@@ -109,6 +109,41 @@ TEST_F(GameTest, HintStaysUsedAfterClosingUntilTheNextStart) {
     EXPECT_FALSE(launch.Active("Levels/Level1/Hint"));
 }
 
+// The hint is left open when the only level is solved; the next pass starts that level from its
+// file, hint closed, and the hint opens the new level's own hint object.
+TEST_F(GameTest, OnTheNextPassALevelIsAsItsFileSaysAndItsHintIsTheNewOne) {
+    GameLaunch launch(dataDir.Path());
+    launch.Load({.levelCount = 1, .levelFolder = dataDir.Path()});
+    launch.ReleaseHeldEvents();
+    launch.advertising.SetReady("rewardedVideo", true);
+    launch.Press("Start");
+    const engine::Handle<engine::SceneObject> first = launch.Manager().levels.at(0);
+    launch.Press("Hint");
+    launch.RunFrames(1);
+    ASSERT_TRUE(launch.Active("Levels/Level1/Hint"));
+    launch.Puzzle(0).Solve();
+    launch.RunFor(2.1);
+
+    launch.Press("Next");
+    engine::SceneObject* level = launch.Manager().levels.at(0).Get();
+    ASSERT_NE(level, nullptr);
+    EXPECT_NE(level, first.Get());
+    EXPECT_EQ(level, &launch.Object("Levels/Level1"));
+    EXPECT_TRUE(level->ActiveSelf());
+    EXPECT_FALSE(launch.Active("Levels/Level1/Hint")) << "the hint left open is not carried over";
+    launch.RunFrames(1);
+    EXPECT_FALSE(first) << "the first pass's level is destroyed";
+    launch.Press("Hint");
+    launch.RunFrames(1);
+    EXPECT_TRUE(launch.Active("Levels/Level1/Hint"));
+    launch.Puzzle(0).Solve();
+    launch.RunFor(2.1);
+    EXPECT_THAT(launch.AmplitudeEvents("Game_Level_Started"),
+                ElementsAre(ElementsAre("levelstarted=1"), ElementsAre("levelstarted=1")));
+    EXPECT_EQ(launch.AmplitudeEvents("Game_Level_Completed").size(), 2u);
+    EXPECT_THAT(launch.log.Lines(engine::LogLevel::Error), IsEmpty());
+}
+
 TEST_F(GameTest, ALevelWithoutItsHintReferenceStillOpensThePanel) {
     GameLaunch launch(dataDir.Path());
     launch.Load({.levelWithoutHint = 0});

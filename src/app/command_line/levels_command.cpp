@@ -1,6 +1,7 @@
 #include "app/command_line/levels_command.h"
 
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -43,7 +44,15 @@ void AddLevelsCommand(CLI::App& cli, int& exitCode) {
     check->add_option("--scene", *scene, "The scene whose levels are checked")
         ->capture_default_str()
         ->check(CLI::ExistingFile);
-    check->callback([scene, &exitCode] { exitCode = Report(CheckLevels(*scene)); });
+    auto level = std::make_shared<int>(0);
+    check
+        ->add_option("--level", *level,
+                     "Check this level alone (counted from 1), without the whole-list run")
+        ->check(CLI::Range(1, std::numeric_limits<int>::max()));
+    check->callback([scene, level, &exitCode] {
+        exitCode = Report(CheckLevels(
+            *scene, *level > 0 ? std::optional<int>(*level - 1) : std::optional<int>()));
+    });
 }
 
 }  // namespace app

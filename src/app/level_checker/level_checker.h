@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,14 +24,14 @@ struct LevelCheckReport {
     std::string error;
 };
 
-/// Plays each level of the scene's level manager from a fresh data directory: the stored level
-/// is set to it, conversion data arrives at once, the start control ("Start") is clicked, and
-/// after 3 seconds of waiting the level's own solution is played, then 3 more seconds. A level
-/// passes when it completes exactly once, after its solution and not before, the stored level
-/// moves on to the next one (the first after the last), and nothing is logged as an error or an
-/// exception; when its wrong move, played the same way from another fresh install, runs
-/// without a script error and does not complete it; and when LevelLookProblems finds nothing. Main
-/// thread only; logs go to the checks, not to the console.
-LevelCheckReport CheckLevels(const std::filesystem::path& scene);
+/// Plays each level of the scene's level manager from fresh data directories, as a player
+/// would (docs/scripting.md, "Level check"): its solution and then the same level again in one
+/// launch, its wrong move, its solution at 12 fps, and a tap on the level label as it starts;
+/// then one launch plays the whole list twice. A level passes when every play did what it must,
+/// nothing was logged as an error or an exception, and LevelLookProblems finds nothing. Main
+/// thread only; logs go to the checks, not to the console. With `only` (a 0-based index) just
+/// that level is checked, and the whole-list run, which needs every level, is left out.
+LevelCheckReport CheckLevels(const std::filesystem::path& scene,
+                             std::optional<int> only = std::nullopt);
 
 }  // namespace app
