@@ -7,8 +7,9 @@ namespace engine {
 
 /// Facts about the application and the device it runs on.
 struct DeviceFacts {
-    std::string productName = BIMBOP_PRODUCT_NAME;
-    std::string applicationVersion = BIMBOP_VERSION;
+    /// The build's product name and version until the application sets its own.
+    std::string productName;
+    std::string applicationVersion;
     /// An application-specific hash of the machine id, never the raw id; where the machine
     /// has none, a random identifier kept in the data directory.
     std::string deviceUniqueIdentifier;
