@@ -6,7 +6,7 @@ FUZZ_BUILD ?= build/fuzz
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench asan fuzz format clean
+.PHONY: all deps configure build run test bench asan fuzz docs format clean
 
 all: build
 
@@ -49,6 +49,10 @@ fuzz: deps
 			-artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/$$name fuzz/corpus/$$name \
 			|| exit 1; \
 	done
+
+# The API reference of the installed libraries; an undocumented public member fails it.
+docs: configure
+	@cmake --build $(BUILD) --target docs
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
