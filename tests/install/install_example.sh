@@ -19,7 +19,7 @@ step() {
 
 mkdir "$work/source"
 cp -r "$source_dir/CMakeLists.txt" "$source_dir/cmake" "$source_dir/src" "$source_dir/assets" \
-    "$source_dir/scripts" "$work/source/"
+    "$source_dir/scripts" "$source_dir/docs" "$work/source/"
 cp -r "$source_dir/examples/analytics_example" "$work/example"
 step cmake -S "$work/source" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBIMBOP_TESTS=OFF -DBIMBOP_BENCH=OFF -DCMAKE_INSTALL_PREFIX="$work/prefix"
