@@ -8,7 +8,7 @@
 namespace engine {
 
 /// Data assets by resources path ("Analytics/Settings" is the file
-/// <assets>/Resources/Analytics/Settings.json).
+/// `<assets>/Resources/Analytics/Settings.json`).
 class Resources {
   public:
     /// The assets folder: the one set with SetAssetsRoot, else the BIMBOP_ASSETS environment
