@@ -7,7 +7,7 @@ FUZZ_BUILD ?= build/fuzz
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench asan fuzz format clean
+.PHONY: all deps configure build run test bench asan fuzz docs format clean
 
 all: build
 
@@ -56,6 +56,12 @@ fuzz:
 			-artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/$$name fuzz/corpus/$$name \
 			|| exit 1; \
 	done
+
+# The API reference of the installed libraries; an undocumented public member fails it.
+docs:
+	@scripts/install-deps docs
+	@$(MAKE) --no-print-directory configure
+	@cmake --build $(BUILD) --target docs
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

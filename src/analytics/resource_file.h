@@ -9,8 +9,8 @@ namespace vantrel::analytics {
 
 /// The file behind a resources path, for error messages.
 inline std::string ResourceFilePath(std::string_view resourcePath) {
-    return (engine::Resources::AssetsRoot() / "Resources" / std::string(resourcePath)).string() +
-           ".json";
+    const auto file = engine::Resources::FileOf(resourcePath);
+    return file ? file->string() : std::string(resourcePath);
 }
 
 }  // namespace vantrel::analytics

@@ -14,8 +14,11 @@ namespace engine {
 /// as time in the background. Main thread only.
 class HeadlessLoop {
   public:
+    /// Drives `world` on `clock`, both of which must outlive the loop; frame 0 is the clock's
+    /// time now. `framesPerSecond` must be positive.
     HeadlessLoop(World& world, ManualClock& clock, double framesPerSecond = 60);
 
+    /// Seconds between two frames.
     double Step() const { return 1.0 / framesPerSecond_; }
     /// Runs `count` frames, each one step after the previous.
     void RunFrames(std::int64_t count);

@@ -12,12 +12,14 @@ namespace engine {
 class Component;
 struct FrameTime;
 
+/// Names one started routine for Stop(); 0 is never a running routine.
 using RoutineId = std::uint64_t;
 
 /// Runs the routines of every component. Routines resume in start order, once per frame
 /// at most. Main thread only.
 class RoutineScheduler {
   public:
+    /// Reads game time and the frame number from `time`, which must outlive the scheduler.
     explicit RoutineScheduler(const FrameTime& time);
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -27,14 +29,19 @@ class RoutineScheduler {
     RoutineId Start(Component& owner, Routine routine);
     /// Stops one routine; its frame is destroyed (at its next suspension if it is running).
     void Stop(RoutineId id);
+    /// Stops every routine of `owner`, as Stop() does.
     void StopAll(const Component& owner);
     /// Resumes every routine whose wait is over.
     void ResumeDue();
 
+    /// Number of routines started and not yet ended or stopped.
     std::size_t Running() const;
+    /// Number of `owner`'s routines started and not yet ended or stopped.
     std::size_t RunningOn(const Component& owner) const;
 
+    /// Game time of the current frame, in seconds.
     double Now() const;
+    /// Number of the current frame.
     std::int64_t Frame() const;
 
   private:

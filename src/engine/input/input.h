@@ -10,7 +10,8 @@
 
 namespace engine {
 
-/// An editing key sent to the focused text field.
+/// An editing key sent to the focused text field: Backspace deletes the last character of
+/// its text, Enter submits it.
 enum class EditKey { Backspace, Enter };
 
 /// One step of typing: UTF-8 text to insert, or an editing key.
@@ -41,15 +42,18 @@ class Input {
     void SetAcceleration(Vector3 acceleration);
     /// Types UTF-8 text into the focused text field.
     void TypeText(std::string text);
+    /// Sends an editing key to the focused text field, in order with the typed text.
     void PressKey(EditKey key);
 
     /// Starts a frame: removes touches that ended in the previous frame, then applies what
     /// was injected since, in order.
     void TakeSnapshot();
 
+    /// Number of touches in this frame, those that ended in it included.
     int TouchCount() const { return static_cast<int>(touches_.size()); }
     /// The touch at `index` (0 .. TouchCount() - 1), in the order the fingers went down.
     const Touch& GetTouch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
+    /// Every touch of this frame, in the order the fingers went down.
     const std::vector<Touch>& Touches() const { return touches_; }
     /// The mouse position in screen pixels, z = 0.
     Vector3 MousePosition() const { return ToVector3(mouse_); }

@@ -12,6 +12,7 @@ namespace engine {
 class InputReceiver {
   public:
     virtual ~InputReceiver() = default;
+    /// Called once per frame with the new snapshot and the main camera to map its touches.
     virtual void OnInputFrame(const Input& input, const Camera& camera) = 0;
 };
 
@@ -22,20 +23,31 @@ class InputReceiver {
 /// Main thread only.
 class InputSystem : public FrameSystem {
   public:
+    /// The input state, for injection between frames.
     Input& GetInput() { return input_; }
+    /// The input state as this frame sees it.
     const Input& GetInput() const { return input_; }
+    /// The camera touches are mapped through; move or zoom it here.
     Camera& MainCamera() { return camera_; }
+    /// The camera touches are mapped through.
     const Camera& MainCamera() const { return camera_; }
 
-    /// Injection at world positions, converted through the main camera; see Input.
+    /// Puts a finger down at a world position, converted through the main camera; false when
+    /// it is already down. See Input.
     bool PressAtWorld(int fingerId, Vector2 world);
+    /// Moves a finger that is down to a world position; false when it is not down.
     bool MoveToWorld(int fingerId, Vector2 world);
 
-    /// A receiver must be removed before it is destroyed.
+    /// Adds a receiver once (adding it again does nothing). A receiver must be removed before
+    /// it is destroyed.
     void AddReceiver(InputReceiver* receiver);
+    /// Stops handing frames to `receiver`; safe from inside its own OnInputFrame().
     void RemoveReceiver(InputReceiver* receiver);
+    /// The receivers in the order they get each frame.
     const std::vector<InputReceiver*>& Receivers() const { return receivers_; }
 
+    /// At FramePhase::Input takes the snapshot and hands it to the receivers; other phases do
+    /// nothing.
     void Step(FramePhase phase) override;
 
   private:

@@ -20,6 +20,7 @@ inline constexpr std::size_t kJsonFieldMaxAliases = 4;
 template <typename Owner, typename Member>
 class JsonField {
   public:
+    /// Maps the JSON member `name` to `member`; `name` must outlive the field.
     constexpr JsonField(std::string_view name, Member Owner::*member)
         : name_(name), member_(member) {}
 
@@ -34,8 +35,12 @@ class JsonField {
         return copy;
     }
 
+    /// The name the member is written under and first looked for when reading.
     constexpr std::string_view Name() const { return name_; }
+    /// The member of `Owner` the field reads and writes.
     constexpr Member Owner::*MemberPointer() const { return member_; }
+    /// The earlier names, in the order they were added; tried only when the main name is
+    /// absent.
     constexpr std::span<const std::string_view> Aliases() const {
         return {aliases_.data(), alias_count_};
     }

@@ -20,15 +20,18 @@ namespace engine::json_detail {
 /// Where a value sits inside the document: a chain of member names and array indexes
 /// kept on the stack, turned into text only when something fails.
 struct JsonPath {
+    /// The enclosing value's path; nullptr at the document's top.
     const JsonPath* parent = nullptr;
+    /// The member's name.
     std::string_view member;  // empty for an array element
+    /// The element's position in its array; used only when `member` is empty.
     std::size_t index = 0;
 };
 
 /// The document in `text`, or nullopt with `error` set when it is unreadable or not an object.
 std::optional<nlohmann::json> ParseObject(std::string_view text, std::string& error);
 
-/// Sets `error` to "member '<path>': expected <expected>, got <what the document holds>".
+/// Sets `error` to `member '<path>': expected <expected>, got <what the document holds>`.
 /// Returns false so that readers can `return TypeError(...)`.
 bool TypeError(const JsonPath* path, std::string_view expected, const nlohmann::json& found,
                std::string& error);

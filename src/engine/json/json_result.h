@@ -12,11 +12,14 @@ namespace engine {
 template <typename T>
 class JsonResult {
   public:
+    /// A result that holds `value` and no error.
     static JsonResult Success(T value) { return JsonResult(std::move(value), {}); }
+    /// A result that holds no record; `error` should say what failed and where.
     static JsonResult Failure(std::string error) {
         return JsonResult(std::nullopt, std::move(error));
     }
 
+    /// True when the record was read.
     bool ok() const { return value_.has_value(); }
 
     /// The record; throws std::logic_error carrying the error when reading failed.
@@ -24,10 +27,12 @@ class JsonResult {
         ThrowIfFailed();
         return *value_;
     }
+    /// The record; throws std::logic_error carrying the error when reading failed.
     const T& value() const& {
         ThrowIfFailed();
         return *value_;
     }
+    /// The record, moved out; throws std::logic_error carrying the error when reading failed.
     T&& value() && {
         ThrowIfFailed();
         return std::move(*value_);

@@ -9,6 +9,7 @@
 
 namespace engine {
 
+/// How serious a log line is, from normal progress (Info) to a caught exception (Exception).
 enum class LogLevel { Info, Warning, Error, Exception };
 
 /// Text name of a level: "info", "warning", "error", "exception".
@@ -19,20 +20,27 @@ std::string_view LogLevelName(LogLevel level);
 class LogSink {
   public:
     virtual ~LogSink() = default;
+    /// Takes one line, without a newline, exactly as it was logged.
     virtual void Write(LogLevel level, std::string_view line) = 0;
 };
 
 /// The process-wide log. Lines are written exactly as given. Safe to call from any thread.
 class Log {
   public:
+    /// Logs a line at LogLevel::Info.
     static void Info(std::string_view line) { Write(LogLevel::Info, line); }
+    /// Logs a line at LogLevel::Warning.
     static void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
+    /// Logs a line at LogLevel::Error.
     static void Error(std::string_view line) { Write(LogLevel::Error, line); }
+    /// Logs a line at LogLevel::Exception.
     static void Exception(std::string_view line) { Write(LogLevel::Exception, line); }
+    /// Hands the line to the console (unless off or a capture is alive) and to every sink.
     static void Write(LogLevel level, std::string_view line);
 
     /// Adds a sink; lines logged afterwards reach it until it is removed.
     static void AddSink(std::shared_ptr<LogSink> sink);
+    /// Removes a sink added before; lines logged afterwards no longer reach it.
     static void RemoveSink(const std::shared_ptr<LogSink>& sink);
 
     /// Turns the console sink, on by default, on or off.
@@ -47,6 +55,7 @@ class Log {
 /// the terminal's colours there and are removed elsewhere (see ConsoleText).
 class ConsoleLogSink : public LogSink {
   public:
+    /// Writes the line and a newline to stderr.
     void Write(LogLevel level, std::string_view line) override;
 };
 
@@ -58,15 +67,20 @@ class FileLogSink : public LogSink {
     ~FileLogSink() override;
     FileLogSink(const FileLogSink&) = delete;
     FileLogSink& operator=(const FileLogSink&) = delete;
+    /// Appends `[level] line` and flushes, so the file is whole if the process dies.
     void Write(LogLevel level, std::string_view line) override;
 
   private:
     std::FILE* file_;
 };
 
+/// One line kept by a LogCapture.
 struct LogEntry {
+    /// The level the line was logged at.
     LogLevel level;
+    /// The text as logged.
     std::string line;
+    /// Same level and same text.
     bool operator==(const LogEntry&) const = default;
 };
 
@@ -79,11 +93,13 @@ class LogCapture {
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
+    /// Every line logged since creation or the last Clear(), in order.
     std::vector<LogEntry> Entries() const;
     /// The lines logged at one level, in order.
     std::vector<std::string> Lines(LogLevel level) const;
     /// True when some line at the level contains the text.
     bool Contains(LogLevel level, std::string_view text) const;
+    /// Forgets the lines kept so far.
     void Clear();
 
   private:

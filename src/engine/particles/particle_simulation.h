@@ -16,11 +16,13 @@ class ParticleEmitter;
 /// removes itself on destruction, so it must not outlive the world; main thread only.
 class ParticleSimulation : public FrameSystem {
   public:
+    /// Joins `world` and takes in the emitters already on its objects.
     explicit ParticleSimulation(World& world);
     ~ParticleSimulation() override;
     ParticleSimulation(const ParticleSimulation&) = delete;
     ParticleSimulation& operator=(const ParticleSimulation&) = delete;
 
+    /// At FramePhase::Tweens simulates every active, enabled emitter; other phases do nothing.
     void Step(FramePhase phase) override;
     /// Simulates the emitter from now on (an emitter already added is kept once).
     void Add(ParticleEmitter& emitter);

@@ -11,7 +11,9 @@ namespace engine {
 /// A collider's shape in the frame of its body: a body sits at the object's world position,
 /// turned by its world z rotation; the shape is already scaled by the object's world scale.
 struct ColliderShape {
+    /// Which fields describe the shape: `halfSize` for a Box, `radius` for a Circle.
     enum class Kind { Box, Circle };
+    /// Box or circle.
     Kind kind = Kind::Box;
     /// The shape's centre (the scaled offset).
     Vector2 center;
@@ -20,6 +22,7 @@ struct ColliderShape {
     /// The circle's radius; unused for boxes.
     float radius = 0;
 
+    /// Exact comparison of every field, unused ones included.
     constexpr bool operator==(const ColliderShape&) const = default;
 };
 
@@ -30,9 +33,11 @@ struct ColliderShape {
 /// solid colliders never report one. The layer (0..31) selects it in query masks.
 class Collider2D : public Component {
   public:
+    /// True when the collider reports overlaps instead of being solid.
     bool IsTrigger() const { return isTrigger_; }
     /// Takes effect at the next physics phase.
     void SetTrigger(bool trigger) { isTrigger_ = trigger; }
+    /// The layer, 0..31; 0 unless set.
     int Layer() const { return layer_; }
     /// Accepts 0..31; any other value is logged as an error naming the object and ignored.
     void SetLayer(int layer);
@@ -53,8 +58,11 @@ class Collider2D : public Component {
     /// The centre in the body's frame, from the offset and the world scale.
     Vector2 ScaledOffset() const;
 
+    /// Joins the world's Physics2D; logs a warning when the world has none.
     void OnEnable() override;
+    /// Leaves the world's Physics2D, which ends the collider's overlaps.
     void OnDisable() override;
+    /// Leaves the world's Physics2D.
     void OnDestroy() override;
 
   private:

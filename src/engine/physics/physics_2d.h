@@ -27,6 +27,7 @@ namespace engine {
 /// created first. Main thread only.
 class Physics2D : public FrameSystem {
   public:
+    /// A ray length with no limit: the default for Raycast().
     static constexpr float kUnlimitedDistance = std::numeric_limits<float>::infinity();
 
     /// Adds itself to the world's systems. Colliders enabled before it exists take no part
@@ -36,6 +37,8 @@ class Physics2D : public FrameSystem {
     Physics2D(const Physics2D&) = delete;
     Physics2D& operator=(const Physics2D&) = delete;
 
+    /// At FramePhase::Physics syncs the colliders, steps by the game delta time and sends the
+    /// trigger calls; other phases do nothing.
     void Step(FramePhase phase) override;
     /// Moves every collider to where its transform and fields place it now, as each physics
     /// phase does first; for queries that must see moves made since.

@@ -9,6 +9,7 @@ class Collider2D;
 /// Where a ray met a collider. The collider pointer is valid until that collider is destroyed;
 /// keep a Handle (MakeHandle) to hold on to it longer.
 struct RaycastHit2D {
+    /// The collider hit; never nullptr in a hit a query returns.
     Collider2D* collider = nullptr;
     /// The world point where the ray enters the collider (the origin when it starts inside).
     Vector2 point;

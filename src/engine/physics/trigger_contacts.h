@@ -19,7 +19,9 @@ class TriggerContacts {
   public:
     /// Two colliders that touch.
     struct Pair {
+        /// One of the colliders, in either order; must not be nullptr.
         Collider2D* a;
+        /// The other collider; must not be nullptr.
         Collider2D* b;
     };
 

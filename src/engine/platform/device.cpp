@@ -55,6 +55,8 @@ std::string DescribeSystem() {
 DeviceFacts& Device() {
     static DeviceFacts facts = [] {
         DeviceFacts made;
+        made.productName = BIMBOP_PRODUCT_NAME;
+        made.applicationVersion = BIMBOP_VERSION;
         made.operatingSystem = DescribeSystem();
         made.deviceModel = "Desktop";
         return made;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <vector>
 
 namespace engine {
 
@@ -12,6 +13,7 @@ namespace {
 struct RootState {
     std::mutex mutex;
     std::optional<std::filesystem::path> overridden;
+    std::vector<std::filesystem::path> searchRoots;
 };
 
 RootState& State() {
@@ -43,7 +45,7 @@ std::filesystem::path Resources::AssetsRoot() {
     if (const char* fromEnvironment = std::getenv("BIMBOP_ASSETS")) {
         return fromEnvironment;
     }
-    return BIMBOP_ASSETS_DIR;
+    return DefaultAssetsRoot();
 }
 
 void Resources::SetAssetsRoot(std::filesystem::path root) {
@@ -51,12 +53,43 @@ void Resources::SetAssetsRoot(std::filesystem::path root) {
     State().overridden = std::move(root);
 }
 
-std::optional<std::string> Resources::LoadText(std::string_view resourcePath) {
+void Resources::AddSearchRoot(std::filesystem::path root) {
+    std::lock_guard lock(State().mutex);
+    State().searchRoots.push_back(std::move(root));
+}
+
+void Resources::ClearSearchRoots() {
+    std::lock_guard lock(State().mutex);
+    State().searchRoots.clear();
+}
+
+std::optional<std::filesystem::path> Resources::FileOf(std::string_view resourcePath) {
     const std::filesystem::path relative{std::string(resourcePath) + ".json"};
     if (resourcePath.empty() || !StaysInside(relative)) {
         return std::nullopt;
     }
-    std::ifstream file(AssetsRoot() / "Resources" / relative, std::ios::binary);
+    std::vector<std::filesystem::path> roots;
+    {
+        std::lock_guard lock(State().mutex);
+        roots = State().searchRoots;
+    }
+    roots.push_back(AssetsRoot());
+    for (const auto& root : roots) {
+        std::error_code error;
+        std::filesystem::path file = root / "Resources" / relative;
+        if (std::filesystem::is_regular_file(file, error)) {
+            return file;
+        }
+    }
+    return AssetsRoot() / "Resources" / relative;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view resourcePath) {
+    const std::optional<std::filesystem::path> path = FileOf(resourcePath);
+    if (!path) {
+        return std::nullopt;
+    }
+    std::ifstream file(*path, std::ios::binary);
     if (!file) {
         return std::nullopt;
     }

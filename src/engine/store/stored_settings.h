@@ -17,6 +17,7 @@ namespace engine {
 
 class LockFile;
 
+/// The type of value a stored key holds: a 32-bit integer or a string.
 enum class StoredType { Int, String };
 
 /// What Open does when the data directory cannot hold the store.
@@ -42,12 +43,13 @@ enum class StoreSync {
 /// changes in one transaction. Not thread-safe: use it from the main thread.
 class StoredSettings : public ApplicationListener {
   public:
+    /// The store's file name inside the data directory.
     static constexpr std::string_view kFileName = "settings.sqlite";
 
     /// Opens the store in dataDir, creating the directory (owner-only) and file (0600) if
     /// missing, and holds the directory's lock until destroyed. A file that is not a readable
     /// store (or a symbolic link, a directory, anything but a regular file) is moved aside as
-    /// "<file>.corrupt-<UTC time>" with an error logged, and the store starts empty; a row of
+    /// `<file>.corrupt-<UTC time>` with an error logged, and the store starts empty; a row of
     /// a type the store does not hold is skipped with a warning naming its key. Throws
     /// std::runtime_error naming the directory when another store (in any process) has it
     /// open, or naming the path when it cannot be created, opened or moved aside (unless
@@ -69,10 +71,13 @@ class StoredSettings : public ApplicationListener {
     void SetInt(std::string_view key, int value);
     /// Stores a string, replacing any value of either type.
     void SetString(std::string_view key, std::string value);
+    /// True when the key holds a value of either type.
     bool HasKey(std::string_view key) const;
     /// The type the key holds, or nothing when it is missing.
     std::optional<StoredType> TypeOf(std::string_view key) const;
+    /// Removes the key; the file loses it at the next flush. Missing keys are ignored.
     void DeleteKey(std::string_view key);
+    /// Removes every key; the file loses them at the next flush.
     void DeleteAll();
     /// Every key, in byte order.
     std::vector<std::string> Keys() const;

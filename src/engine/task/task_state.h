@@ -28,6 +28,7 @@ class TaskStateBase {
     /// Logs a failure that nobody awaited or inspected.
     ~TaskStateBase();
 
+    /// Where the task stands now; safe from any thread.
     TaskStatus Status() const;
     /// The failure of a faulted task, else null; counts as observing the failure.
     std::exception_ptr Exception() const;
@@ -35,7 +36,9 @@ class TaskStateBase {
     /// std::logic_error naming `operation` while the task is pending.
     void ThrowIfNotSucceeded(const char* operation) const;
 
+    /// Ends a pending task faulted with `exception`; false when it had ended already.
     bool TryFault(std::exception_ptr exception);
+    /// Ends a pending task canceled; false when it had ended already.
     bool TryCancel();
     /// Ends the task canceled when the exception being handled is TaskCanceled, else
     /// faulted with it; call only inside a catch block.
@@ -51,7 +54,8 @@ class TaskStateBase {
     void Abandon();
 
   protected:
-    // Ends the task as `status` after `store` has put the outcome in place, under the lock.
+    /// Ends a pending task as `status` after `store` has put the outcome in place, under the
+    /// lock, and posts its continuations; false, with `store` not called, when it had ended.
     template <typename Store>
     bool TryFinish(TaskStatus status, Store&& store) {
         std::vector<Continuation> ready;
@@ -83,8 +87,11 @@ class TaskStateBase {
 template <typename T>
 class TaskState : public TaskStateBase {
   public:
+    /// How the value is kept: T, or std::monostate for void.
     using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 
+    /// Ends a pending task succeeded with a value made from `args` (none for void); false
+    /// when it had ended already.
     template <typename... Args>
     bool TrySucceed(Args&&... args) {
         return TryFinish(TaskStatus::Succeeded,
@@ -107,6 +114,7 @@ class TaskProducer {
     TaskProducer& operator=(const TaskProducer&) = delete;
     ~TaskProducer() { state_->Abandon(); }
 
+    /// The state of the task this producer ends.
     const std::shared_ptr<TaskState<T>>& State() const { return state_; }
 
   private:
@@ -116,6 +124,7 @@ class TaskProducer {
 /// Owns a coroutine frame suspended on a task: destroys it unless it was resumed.
 class SuspendedCoroutine {
   public:
+    /// Takes ownership of the suspended frame `handle`.
     explicit SuspendedCoroutine(std::coroutine_handle<> handle) : handle_(handle) {}
     SuspendedCoroutine(const SuspendedCoroutine&) = delete;
     SuspendedCoroutine& operator=(const SuspendedCoroutine&) = delete;

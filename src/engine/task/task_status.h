@@ -11,6 +11,7 @@ enum class TaskStatus { Pending, Succeeded, Faulted, Canceled };
 /// lets it escape ends canceled rather than faulted.
 class TaskCanceled : public std::exception {
   public:
+    /// "task canceled".
     const char* what() const noexcept override { return "task canceled"; }
 };
 

@@ -23,13 +23,21 @@ std::optional<LoopType> ParseLoopType(std::string_view name);
 /// What a tween drives. A new tween of one kind on a target replaces the running tween of
 /// the same kind on that target; tweens of different kinds run side by side.
 enum class TweenKind {
+    /// A shake of a transform's local scale (PunchScale()).
     PunchScale,
+    /// A shake of a transform's local Euler angles (PunchRotation()).
     PunchRotation,
+    /// A transform's world x position (MoveXTo()).
     MoveX,
+    /// An image's colour alpha (FadeAlphaTo()).
     FadeAlpha,
+    /// An image's fill amount (FillAmountTo()).
     FillAmount,
+    /// A transform's local scale, from a table of values.
     Scale,
+    /// A transform's position, from a table of values.
     Move,
+    /// A transform's Euler angles, from a table of values.
     Rotate,
 };
 
@@ -48,23 +56,35 @@ class TweenDriver {
 
 /// The bookkeeping of one running tween, shared between the Tweens system and handles.
 struct TweenState {
+    /// Identity of what is animated; only compared, never dereferenced.
     const void* target = nullptr;
+    /// What is animated; with `target`, decides which running tween a new one replaces.
     TweenKind kind = TweenKind::Scale;
     /// Dropped with the target: the tween then ends without touching it.
     std::weak_ptr<const char> liveness;
     /// With `pausesWhileInactive`, the tween's clock stops while this object is inactive.
     Handle<SceneObject> activity;
+    /// Writes the tween's values into the target.
     std::unique_ptr<TweenDriver> driver;
+    /// Seconds of game time one leg takes; 0 ends the tween as soon as its delay has passed.
     float duration = 0;
+    /// Seconds of game time before the first leg; never negative.
     float delay = 0;
+    /// The curve each leg's progress goes through.
     Ease ease = Ease::OutQuad;
+    /// How the legs after the first repeat.
     LoopType loopType = LoopType::None;
     /// Legs to play (each `duration` long, a ping-pong leg goes one way); -1 forever.
     int loops = 1;
+    /// Called once when the tween completes (its last leg played, or Kill(true)); may be empty.
     std::function<void()> onComplete;
+    /// Game seconds the tween has advanced, its delay included.
     double elapsed = 0;
+    /// True when `activity` is set and the tween's clock stops while it is inactive.
     bool pausesWhileInactive = false;
+    /// True once the delay has passed and the driver's Begin() has run.
     bool begun = false;
+    /// True once the tween has completed, been killed or replaced, or lost its target.
     bool finished = false;
 
     /// Moves the tween's clock on by `seconds` and writes its value; ends it quietly when
@@ -79,6 +99,7 @@ struct TweenState {
 class Tween {
   public:
     Tween() = default;
+    /// A handle on the tween `state`, as Tweens::Start() makes it.
     explicit Tween(std::weak_ptr<TweenState> state) : state_(std::move(state)) {}
 
     /// The easing curve; takes effect from the next frame.

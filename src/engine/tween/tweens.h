@@ -13,7 +13,9 @@ namespace engine {
 /// What a new tween animates: an identity for replacement, the token that says whether the
 /// target still exists, and (for tweens that belong to an object) that object.
 struct TweenTarget {
+    /// What is animated (the transform or image); tweens of one kind on it replace each other.
     const void* identity = nullptr;
+    /// Expires when the target is destroyed; the tween then ends without touching it.
     std::weak_ptr<const char> liveness;
     /// When set, the tween's clock stops while this object is inactive in the hierarchy.
     SceneObject* pausesWithObject = nullptr;
@@ -26,6 +28,7 @@ struct TweenTarget {
 /// and removes itself on destruction, so it must not outlive the world; main thread only.
 class Tweens : public FrameSystem {
   public:
+    /// Joins `world`'s systems.
     explicit Tweens(World& world);
     ~Tweens() override;
     Tweens(const Tweens&) = delete;
@@ -35,6 +38,8 @@ class Tweens : public FrameSystem {
     /// path, when the world has none.
     static Tweens* Of(World& world, std::string_view operation, const SceneObject& object);
 
+    /// At FramePhase::Tweens advances every running tween; other phases do nothing. Tweens
+    /// started by an on-complete callback during the step first advance in the next frame.
     void Step(FramePhase phase) override;
 
     /// Starts a tween of `duration` seconds; it first advances in the next tweens phase.

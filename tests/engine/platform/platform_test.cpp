@@ -39,6 +39,21 @@ TEST_F(ResourcesTest, LoadsByResourcesPathAndFindsNothingElsewhere) {
     }
 }
 
+TEST_F(ResourcesTest, SearchRootsComeFirstAndTheRootStillAnswers) {
+    const fs::path game = root / "game";
+    fs::create_directories(game / "Resources" / "Analytics" / "Trackers");
+    std::ofstream(game / "Resources" / "Analytics" / "Settings.json") << R"({"b":2})";
+    std::ofstream(game / "Resources" / "Analytics" / "Trackers" / "Own.json") << "own";
+    Resources::AddSearchRoot(game);
+    EXPECT_EQ(Resources::LoadText("Analytics/Settings"), R"({"b":2})");
+    EXPECT_EQ(Resources::LoadText("Analytics/Trackers/Own"), "own");
+    EXPECT_EQ(Resources::FileOf("Analytics/Missing"),
+              root / "Resources" / "Analytics" / "Missing.json");
+    EXPECT_EQ(Resources::LoadText("../secret"), std::nullopt);
+    Resources::ClearSearchRoots();
+    EXPECT_EQ(Resources::LoadText("Analytics/Settings"), R"({"a":1})");
+}
+
 TEST(DeviceTest, IdentifierIsStableAndNeverTheRawMachineId) {
     const fs::path dir =
         fs::temp_directory_path() / ("bimbop-device-" + std::to_string(::getpid()));

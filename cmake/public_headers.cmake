@@ -1,0 +1,89 @@
+# The headers a game includes to use each installed library, and every header they include.
+# Everything else in src/ is private to its library and stays in the source tree;
+# scripts/check-public-headers fails when a listed header includes an unlisted one.
+set(BIMBOP_ENGINE_PUBLIC_HEADERS
+    engine/core/application_listener.h
+    engine/core/component.h
+    engine/core/handle.h
+    engine/core/headless_loop.h
+    engine/core/random.h
+    engine/core/routine.h
+    engine/core/routine_scheduler.h
+    engine/core/scene_object.h
+    engine/core/transform.h
+    engine/core/world.h
+    engine/input/camera.h
+    engine/input/input.h
+    engine/input/input_system.h
+    engine/input/touch.h
+    engine/json/json_field.h
+    engine/json/json_read.h
+    engine/json/json_record.h
+    engine/json/json_result.h
+    engine/json/json_write.h
+    engine/log/log.h
+    engine/math/vector.h
+    engine/particles/particle_simulation.h
+    engine/physics/bounds_2d.h
+    engine/physics/collider_2d.h
+    engine/physics/layer_mask.h
+    engine/physics/physics_2d.h
+    engine/physics/raycast_hit_2d.h
+    engine/physics/trigger_contacts.h
+    engine/platform/device.h
+    engine/platform/resources.h
+    engine/runtime/engine_runtime.h
+    engine/store/lock_file.h
+    engine/store/sqlite_database.h
+    engine/store/stored_settings.h
+    engine/task/task.h
+    engine/task/task_source.h
+    engine/task/task_state.h
+    engine/task/task_status.h
+    engine/time/clock.h
+    engine/time/time.h
+    engine/tween/easing.h
+    engine/tween/tween.h
+    engine/tween/tweens.h
+)
+set(BIMBOP_SDK_PUBLIC_HEADERS
+    sdk/advertising_id.h
+    sdk/amplitude_client.h
+    sdk/appsflyer_client.h
+    sdk/attribution_source.h
+    sdk/call_log.h
+    sdk/facebook_sdk.h
+    sdk/http_transport.h
+    sdk/local_facebook.h
+    sdk/outbox.h
+    sdk/outbox_amplitude.h
+    sdk/outbox_appsflyer.h
+    sdk/properties.h
+    sdk/real_services.h
+    sdk/recording_advertising_id.h
+    sdk/recording_amplitude.h
+    sdk/recording_appsflyer.h
+    sdk/recording_facebook.h
+    sdk/recording_services.h
+    sdk/retry_schedule.h
+    sdk/services.h
+    sdk/services_config.h
+    sdk/upload_protocol.h
+    sdk/upload_round.h
+    sdk/upload_worker.h
+)
+set(VANTREL_ANALYTICS_PUBLIC_HEADERS
+    analytics/analytics_debug.h
+    analytics/analytics_module.h
+    analytics/analytics_module_settings.h
+    analytics/appsflyer_callbacks.h
+    analytics/event_data.h
+    analytics/no_user_data_tracker.h
+    analytics/scriptable_tracker.h
+    analytics/session_interruption_token.h
+    analytics/task_completion_source.h
+    analytics/tracker_registry.h
+    analytics/tracking_endpoint.h
+    analytics/user_data.h
+    analytics/user_data_loader.h
+)
