@@ -98,7 +98,8 @@ std::string MainScene() {
            "]}, {\"name\": \"EventSystem\"}]}";
 }
 
-void BM_Load300ObjectScene(benchmark::State& state) {
+// Writes the main scene and its level files into a fresh folder and returns it.
+std::filesystem::path WriteScene() {
     Register();
     const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                       ("bimbop-bench-scene-" + std::to_string(::getpid()));
@@ -108,6 +109,11 @@ void BM_Load300ObjectScene(benchmark::State& state) {
             << LevelFile(level);
     }
     std::ofstream(dir / "scene.json") << MainScene();
+    return dir;
+}
+
+void BM_Load300ObjectScene(benchmark::State& state) {
+    const std::filesystem::path dir = WriteScene();
 
     ManualClock clock;
     std::size_t objects = 0;
@@ -127,6 +133,29 @@ void BM_Load300ObjectScene(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_Load300ObjectScene)->Unit(benchmark::kMillisecond);
+
+// A played level of that scene built again from its file, the level list re-pointed; the old
+// level's end-of-frame destroy is timed too.
+void BM_Rebuild29ObjectLevel(benchmark::State& state) {
+    const std::filesystem::path dir = WriteScene();
+    ManualClock clock;
+    World world(clock);
+    if (const SceneLoadResult result = SceneLoader::Load(world, dir / "scene.json"); !result.ok) {
+        state.SkipWithError(result.error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        SceneObject* level = world.Find("Game/Levels/Level4");
+        const SceneRebuildResult rebuilt = SceneLoader::Rebuild(world, *level);
+        if (!rebuilt.error.empty()) {
+            state.SkipWithError(rebuilt.error.c_str());
+            break;
+        }
+        world.Frame();
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_Rebuild29ObjectLevel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

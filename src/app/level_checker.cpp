@@ -1,6 +1,8 @@
 #include "app/level_checker.h"
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <sstream>
 
 #include "app/headless_launch.h"
@@ -92,46 +94,146 @@ std::vector<std::string> LevelPaths(const std::filesystem::path& scene, std::str
     return paths;
 }
 
-/// What one play of a level from a fresh install showed.
-struct Play {
-    int completedBefore = 0;
-    int completed = 0;
-    int storedAfter = 0;
-    bool carriesWrongMove = false;
-    std::vector<std::string> failures;
+/// One fresh install of the game, launched and played by script.
+class Session {
+  public:
+    Session(const std::filesystem::path& scene, int index, double framesPerSecond)
+        : logging_(std::make_unique<TranscriptLogging>(transcript_)) {
+        engine::StoredSettings::Open(dir_.Path())->SetInt(bimbop::GameManager::LEVEL_KEY, index);
+        LaunchSettings settings = SettingsFor(scene, dir_.Path());
+        settings.framesPerSecond = framesPerSecond;
+        runner_ = std::make_unique<ScriptRunner>(settings, transcript_);
+        launched_ = runner_->Launch();
+    }
+
+    bool Launched() const { return launched_; }
+    bool Run(std::string_view script) {
+        return launched_ && runner_->Run(ParseScript(script, "levels check").lines);
+    }
+    bool Run(const std::vector<std::string>& lines, const std::string& file) {
+        const ParsedScript parsed = ParseScriptLines(lines, file);
+        return launched_ && parsed && runner_->Run(parsed.lines);
+    }
+    HeadlessLaunch& Launch() { return *runner_->Current(); }
+    int Completed() { return Completions(Launch().Services()); }
+    int Stored() { return Launch().Store().GetInt(bimbop::GameManager::LEVEL_KEY); }
+    /// The error lines logged so far, from the `from`th on.
+    std::vector<std::string> FailuresSince(std::size_t from) const {
+        std::vector<std::string> all = Failures(out_.str());
+        all.erase(all.begin(),
+                  all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())));
+        return all;
+    }
+    std::size_t FailureCount() const { return Failures(out_.str()).size(); }
+    /// Ends the launch (its shutdown logs too) and returns every error line.
+    std::vector<std::string> Finish() {
+        runner_.reset();
+        logging_.reset();
+        return Failures(out_.str());
+    }
+
+  private:
+    const TemporaryDirectory dir_;
+    std::ostringstream out_;
+    Transcript transcript_{out_};
+    std::unique_ptr<TranscriptLogging> logging_;
+    std::unique_ptr<ScriptRunner> runner_;
+    bool launched_ = false;
 };
 
-/// Starts a fresh install at the level, then plays `moves`: its solution or its wrong move.
-enum class Moves { Solution, WrongMove };
+std::string Times(int count) {
+    return std::to_string(count) + (count == 1 ? " time" : " times");
+}
 
-Play PlayLevel(const std::filesystem::path& scene, int index, const std::string& path,
-               Moves moves) {
-    const TemporaryDirectory dir;
-    engine::StoredSettings::Open(dir.Path())->SetInt(bimbop::GameManager::LEVEL_KEY, index);
-    std::ostringstream out;
-    Transcript transcript(out);
-    Play play;
-    {
-        const TranscriptLogging logging(transcript);
-        ScriptRunner runner(SettingsFor(scene, dir.Path()), transcript);
-        if (runner.Launch() && runner.Run(ParseScript(kPrelude, "levels check").lines)) {
-            play.completedBefore = Completions(runner.Current()->Services());
-            const engine::LevelSolution* level = runner.Current()->Scene().SolutionFor(path);
-            play.carriesWrongMove = level != nullptr && !level->wrongMove.empty();
-            if (play.completedBefore == 0 && moves == Moves::Solution) {
-                runner.Run(ParseScript(kPlay, "levels check").lines);
-            } else if (play.completedBefore == 0 && play.carriesWrongMove) {
-                const ParsedScript wrong = ParseScriptLines(level->wrongMove, level->file);
-                if (wrong && runner.Run(wrong.lines)) {
-                    runner.Run(ParseScript("wait 3\n", "levels check").lines);
-                }
+void AddFailures(std::vector<std::string>& problems, const std::string& prefix,
+                 std::vector<std::string> failures) {
+    for (std::string& failure : failures) {
+        problems.push_back(prefix + std::move(failure));
+    }
+}
+
+/// The solution from a fresh install, then the same level again right after it. True when the
+/// first play passed, so that the checks built on it are worth running.
+bool CheckSolution(const std::filesystem::path& scene, LevelCheck& check, int levelCount,
+                   bool& carriesWrongMove) {
+    Session session(scene, check.index, 60);
+    bool solved = false;
+    if (session.Run(kPrelude)) {
+        const engine::LevelSolution* level = session.Launch().Scene().SolutionFor(check.path);
+        carriesWrongMove = level != nullptr && !level->wrongMove.empty();
+        if (const int before = session.Completed(); before > 0) {
+            check.problems.push_back("the level completed before its solution was played");
+        } else if (session.Run(kPlay); session.Completed() != 1) {
+            check.problems.push_back("the solution completed the level " +
+                                     std::to_string(session.Completed()) + " times, not once");
+        } else if (const int next = (check.index + 1) % levelCount; session.Stored() != next) {
+            check.problems.push_back("the stored level is " + std::to_string(session.Stored()) +
+                                     " afterwards, not " + std::to_string(next));
+        } else {
+            solved = true;
+            // The same level once more, as a single-level list would play it.
+            session.Launch().Store().SetInt(bimbop::GameManager::LEVEL_KEY, check.index);
+            if (session.Run("click Next\nwait 3\n") && session.Completed() != 1) {
+                check.problems.push_back("played again, the level completed before its solution");
+            } else if (session.Run(kPlay); session.Completed() != 2) {
+                check.problems.push_back(
+                    "played again right after itself, the solution completed the level " +
+                    Times(session.Completed() - 1) + ", not once");
             }
-            play.completed = Completions(runner.Current()->Services());
-            play.storedAfter = runner.Current()->Store().GetInt(bimbop::GameManager::LEVEL_KEY);
         }
     }
-    play.failures = Failures(out.str());
-    return play;
+    AddFailures(check.problems, "", session.Finish());
+    return solved;
+}
+
+void CheckWrongMove(const std::filesystem::path& scene, LevelCheck& check) {
+    Session session(scene, check.index, 60);
+    if (session.Run(kPrelude) && session.Completed() == 0) {
+        const engine::LevelSolution* level = session.Launch().Scene().SolutionFor(check.path);
+        if (session.Run(level->wrongMove, level->file)) {
+            session.Run("wait 3\n");
+        }
+        if (session.Completed() != 0) {
+            check.problems.push_back("the wrong move completed the level");
+        }
+    }
+    for (const std::string& failure : session.Finish()) {
+        if (failure.starts_with("script: ")) {
+            check.problems.push_back("wrong move " + failure);
+        }
+    }
+}
+
+void CheckSlowFrames(const std::filesystem::path& scene, LevelCheck& check) {
+    constexpr double kSlowFramesPerSecond = 12;
+    Session session(scene, check.index, kSlowFramesPerSecond);
+    if (session.Run(kPrelude) && session.Run(kPlay) && session.Completed() != 1) {
+        check.problems.push_back("at 12 fps the solution completed the level " +
+                                 Times(session.Completed()) + ", not once");
+    }
+    AddFailures(check.problems, "at 12 fps: ", session.Finish());
+}
+
+/// A tap on the level label one frame after the level starts: whatever lies under it must not
+/// answer the level.
+void CheckStrayTap(const std::filesystem::path& scene, LevelCheck& check) {
+    Session session(scene, check.index, 60);
+    if (session.Run("conversion {\"media_source\":\"levels-check\"}\nclick Start\n")) {
+        const std::size_t cuesBefore = session.Launch().Sound().Played().size();
+        if (session.Run("tap LevelLabel\nwait 3\n")) {
+            const std::vector<std::string>& cues = session.Launch().Sound().Played();
+            const bool feedback = std::any_of(
+                cues.begin() + static_cast<std::ptrdiff_t>(cuesBefore), cues.end(),
+                [](const std::string& cue) { return cue == "right" || cue == "wrong"; });
+            if (session.Completed() != 0) {
+                check.problems.push_back("a tap on the level label as it starts completed it");
+            } else if (feedback) {
+                check.problems.push_back(
+                    "a tap on the level label as it starts showed answer feedback");
+            }
+        }
+    }
+    AddFailures(check.problems, "stray tap: ", session.Finish());
 }
 
 LevelCheck Check(const std::filesystem::path& scene, int index, int levelCount, std::string path) {
@@ -140,34 +242,54 @@ LevelCheck Check(const std::filesystem::path& scene, int index, int levelCount, 
         check.problems.push_back("the level list holds no object here");
         return check;
     }
-    Play solved = PlayLevel(scene, index, check.path, Moves::Solution);
-    if (solved.completedBefore > 0) {
-        check.problems.push_back("the level completed before its solution was played");
-    } else if (solved.completed != 1) {
-        check.problems.push_back("the solution completed the level " +
-                                 std::to_string(solved.completed) + " times, not once");
-    } else if (const int next = (index + 1) % levelCount; solved.storedAfter != next) {
-        check.problems.push_back("the stored level is " + std::to_string(solved.storedAfter) +
-                                 " afterwards, not " + std::to_string(next));
-    }
-    for (std::string& failure : solved.failures) {
-        check.problems.push_back(std::move(failure));
-    }
-    if (!solved.carriesWrongMove) {
+    bool carriesWrongMove = false;
+    const bool solved = CheckSolution(scene, check, levelCount, carriesWrongMove);
+    if (!carriesWrongMove) {
         check.problems.push_back("the level carries no wrong move");
-    } else if (solved.completedBefore == 0) {
-        const Play wrong = PlayLevel(scene, index, check.path, Moves::WrongMove);
-        if (wrong.completed != 0) {
-            check.problems.push_back("the wrong move completed the level");
+    } else {
+        CheckWrongMove(scene, check);
+    }
+    if (solved) {
+        CheckSlowFrames(scene, check);
+    }
+    CheckStrayTap(scene, check);
+    return check;
+}
+
+/// Plays the whole list twice in one launch, from a fresh install, as a player would: each
+/// level's solution, then Next. Stops at the first level that does not complete once; its check
+/// gets a line saying so.
+void CheckWholeList(const std::filesystem::path& scene, std::vector<LevelCheck>& checks) {
+    const int count = static_cast<int>(checks.size());
+    Session session(scene, 0, 60);
+    if (!session.Run(kPrelude)) {
+        return;
+    }
+    for (int play = 0; play < 2 * count; ++play) {
+        LevelCheck& check = checks[static_cast<std::size_t>(play % count)];
+        const std::string pass = play < count ? "on the first pass" : "on the second pass";
+        const std::size_t failuresBefore = session.FailureCount();
+        const int before = session.Completed();
+        const bool ran = session.Run(kPlay);
+        std::vector<std::string> problems;
+        if (session.Completed() != before + 1) {
+            problems.push_back(pass + " through the whole list, the solution completed the level " +
+                               Times(session.Completed() - before) +
+                               ", not once (the run stops here)");
         }
-        for (const std::string& failure : wrong.failures) {
-            if (failure.starts_with("script: ")) {
-                check.problems.push_back("wrong move " + failure);
+        AddFailures(problems, pass + ": ", session.FailuresSince(failuresBefore));
+        if (ran && problems.empty() && play + 1 < 2 * count &&
+            !session.Run("click Next\nwait 3\n")) {
+            problems.push_back(pass + " through the whole list, Next did not start the next level");
+        }
+        if (!problems.empty()) {
+            // A level that fails on its own already says so.
+            if (check.problems.empty()) {
+                check.problems.insert(check.problems.end(), problems.begin(), problems.end());
             }
+            return;
         }
     }
-    check.passed = check.problems.empty();
-    return check;
 }
 
 }  // namespace
@@ -185,6 +307,12 @@ LevelCheckReport CheckLevels(const std::filesystem::path& scene) {
     const int count = static_cast<int>(paths.size());
     for (int i = 0; i < count; ++i) {
         report.levels.push_back(Check(scene, i, count, paths[static_cast<std::size_t>(i)]));
+    }
+    if (std::none_of(paths.begin(), paths.end(), [](const auto& path) { return path.empty(); })) {
+        CheckWholeList(scene, report.levels);
+    }
+    for (LevelCheck& check : report.levels) {
+        check.passed = check.problems.empty();
     }
     return report;
 }

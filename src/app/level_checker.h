@@ -23,13 +23,11 @@ struct LevelCheckReport {
     std::string error;
 };
 
-/// Plays each level of the scene's level manager from a fresh data directory: the stored level
-/// is set to it, conversion data arrives at once, the start control ("Start") is clicked, and
-/// after 3 seconds of waiting the level's own solution is played, then 3 more seconds. A level
-/// passes when it completes exactly once, after its solution and not before, the stored level
-/// moves on to the next one (the first after the last), and nothing is logged as an error or an
-/// exception; and when its wrong move, played the same way from another fresh install, runs
-/// without a script error and does not complete it. Main thread only; logs go to the checks,
+/// Plays each level of the scene's level manager from fresh data directories, as a player
+/// would (docs/scripting.md, "Level check"): its solution and then the same level again in one
+/// launch, its wrong move, its solution at 12 fps, and a tap on the level label as it starts;
+/// then one launch plays the whole list twice. A level passes when every play did what it must
+/// and nothing was logged as an error or an exception. Main thread only; logs go to the checks,
 /// not to the console.
 LevelCheckReport CheckLevels(const std::filesystem::path& scene);
 

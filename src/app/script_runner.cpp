@@ -289,8 +289,13 @@ std::string ScriptRunner::Do(const TypeCommand& command) {
     launch_->Frames().RunFrames(1);
     field = handle ? handle->GetComponent<engine::InputField>() : nullptr;
     if (field != nullptr && field->GetText() != command.text) {
-        return "the field '" + path + "' shows '" + field->GetText() +
-               "' after typing (is it interactable?)";
+        const std::string why =
+            field->CharacterLimit() > 0 &&
+                    CharacterCount(command.text) > static_cast<std::size_t>(field->CharacterLimit())
+                ? "it holds at most " + std::to_string(field->CharacterLimit()) + " characters"
+                : "is it interactable?";
+        return "the field '" + path + "' shows '" + field->GetText() + "' after typing (" + why +
+               ")";
     }
     return "";
 }

@@ -6,6 +6,7 @@
 #include "engine/core/operations.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/store/stored_settings.h"
 #include "game/hint_reference_object.h"
 
@@ -38,7 +39,7 @@ void GameManager::Awake() {
 
 void GameManager::GameStart() {
     const int index = CurrentLevelIndex();
-    if (engine::SceneObject* level = LevelObject(index, "GameStart cannot start it")) {
+    if (engine::SceneObject* level = FreshLevelObject(index)) {
         level->SetActive(true);
     }
     hintuse = "false";
@@ -63,6 +64,7 @@ void GameManager::LevelCompleted() {
 
 engine::Routine GameManager::LevelEndAnim() {
     co_await engine::Wait{LEVEL_END_DELAY_SECONDS};
+    ShowWinMessage(CurrentLevelIndex());
     if (engine::SceneObject* panel = GameWinPanel.Get()) {
         panel->SetActive(true);
     } else {
@@ -77,6 +79,8 @@ engine::Routine GameManager::LevelEndAnim() {
     if (static_cast<std::size_t>(store.GetInt(LEVEL_KEY, 0)) >= levels.size()) {
         store.SetInt(LEVEL_KEY, 0);
     }
+    // Written at once, so that a crash or a power cut does not take the player back.
+    store.Flush();
     const int next = store.GetInt(LEVEL_KEY, 0);
     ShowLevelLabel(next);
     engine::Log::Info(std::to_string(next));
@@ -174,6 +178,21 @@ engine::SceneObject* GameManager::LevelObject(int index, std::string_view step) 
     return level;
 }
 
+engine::SceneObject* GameManager::FreshLevelObject(int index) {
+    engine::SceneObject* level = LevelObject(index, "GameStart cannot start it");
+    if (level == nullptr) {
+        return nullptr;
+    }
+    // A level played before is built again from its level file, so that every pass starts
+    // from the state the file describes.
+    const engine::SceneRebuildResult rebuilt = engine::SceneLoader::Refresh(GetWorld(), *level);
+    if (!rebuilt.error.empty()) {
+        ReportError(rebuilt.error + "; GameStart starts the level as it was left");
+    }
+    levels[static_cast<std::size_t>(index)] = rebuilt.object;
+    return rebuilt.object.Get();
+}
+
 engine::SceneObject* GameManager::LevelHintObject(int index, std::string_view step) const {
     engine::SceneObject* level = LevelObject(index, std::string(step) + " cannot find its hint");
     if (level == nullptr) {
@@ -214,6 +233,20 @@ void GameManager::ShowLevelLabel(int index) {
         label->SetText(std::string(kLabelPrefix) + std::to_string(index + 1));
     } else {
         ReportError("levelText is not set; the level label is not updated");
+    }
+}
+
+std::string GameManager::WinMessage(int solvedIndex, std::size_t levelCount) {
+    if (static_cast<std::size_t>(solvedIndex) + 1 >= levelCount) {
+        return "All " + std::to_string(levelCount) +
+               " levels solved!\nNext starts again from level 1.";
+    }
+    return "Level " + std::to_string(solvedIndex + 1) + " solved!";
+}
+
+void GameManager::ShowWinMessage(int solvedIndex) {
+    if (engine::Text* title = winText.Get()) {
+        title->SetText(WinMessage(solvedIndex, levels.size()));
     }
 }
 

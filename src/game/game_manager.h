@@ -54,9 +54,17 @@ class GameManager : public engine::Component {
     GameTrackerReference myGameTracker;
     /// "true" once a hint has been shown in the current level, else "false".
     std::string hintuse = "false";
+    /// The win panel's message, set by the level-end sequence to say which level was solved;
+    /// optional.
+    engine::Handle<engine::Text> winText;
+
+    /// The win panel's message after the level at `solvedIndex` of `levelCount`: its number,
+    /// or, after the last, that all are solved and Next starts again from level 1.
+    static std::string WinMessage(int solvedIndex, std::size_t levelCount);
 
     /// Activates the current level object, resets `hintuse`, sends "Game_Level_Started" and
-    /// takes the start time.
+    /// takes the start time. A level object that has been played since the scene built it is
+    /// first built again from its level file (see engine::SceneLoader::Refresh).
     void GameStart();
     /// Starts the level-end sequence (on this component) and returns at once. Only the first
     /// call after a GameStart counts; later ones are logged and ignored, so a level ends once.
@@ -88,11 +96,14 @@ class GameManager : public engine::Component {
     int CurrentLevelIndex();
     /// The level object at a valid index, or null with an error naming the step.
     engine::SceneObject* LevelObject(int index, std::string_view step) const;
+    /// The level object at a valid index as its level file describes it, or null with an error.
+    engine::SceneObject* FreshLevelObject(int index);
     /// The level's hint object, or null with an error naming the step.
     engine::SceneObject* LevelHintObject(int index, std::string_view step) const;
     /// The bound game tracker, or null with an error naming the event that is dropped.
     TrackerData* Tracker(std::string_view eventName) const;
     void ShowLevelLabel(int index);
+    void ShowWinMessage(int solvedIndex);
     void ReportError(std::string_view what) const;
 
     sdk::AdvertisingSdk* advertising_ = nullptr;

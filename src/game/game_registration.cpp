@@ -56,6 +56,7 @@ void RegisterGameComponents(const GameServices& services) {
         .Field("hintObject", &GameManager::hintObject)
         .Field("levels", &GameManager::levels)
         .Field("levelText", &GameManager::levelText)
+        .Field("winText", &GameManager::winText)
         .Custom("myGameTracker", ReadTrackerReference);
     registry
         .Register<HintAvailability>([&advertising](engine::SceneObject& object) {

@@ -1,5 +1,8 @@
 #include "puzzles/control_moves.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/physics/box_collider_2d.h"
@@ -72,25 +75,37 @@ void control_moves::Step(engine::Vector2 direction) {
         }
         return;
     }
-    engine::Transform& transform = piece->GetTransform();
-    const engine::Vector3 from = transform.Position();
-    if (const engine::Physics2D* physics = GetWorld().FindSystem<engine::Physics2D>()) {
-        if (const auto hit = physics->Raycast(from.XY(), direction, kLookAhead)) {
-            engine::SceneObject& met = hit->collider->Object();
-            if (met.Name() == "wall") {
-                return;
-            }
-            if (met.Name() == "endpoint") {
-                EndAnim(met.GetTransform());
-            }
-        }
-    } else if (!reportedMissingPhysics_) {
+    const engine::Physics2D* physics = GetWorld().FindSystem<engine::Physics2D>();
+    if (physics == nullptr && !reportedMissingPhysics_) {
         reportedMissingPhysics_ = true;
         engine::Log::Error("control_moves on '" + Object().Path() +
                            "': the world has no 2D physics; walls and the end point are not seen");
     }
     const float distance = speed * GetWorld().Time().deltaTime;
-    transform.SetPosition(from + engine::ToVector3(direction * distance));
+    if (!std::isfinite(distance)) {
+        return;
+    }
+    // No sub-step is longer than the look-ahead, so that a long frame moves the piece as the
+    // same time in short frames would: it never steps into a wall or over the end point.
+    const auto substeps =
+        static_cast<std::size_t>(std::max(1.0f, std::ceil(std::abs(distance) / kLookAhead)));
+    const float each = distance / static_cast<float>(substeps);
+    engine::Transform& transform = piece->GetTransform();
+    for (std::size_t i = 0; i < substeps; ++i) {
+        const engine::Vector3 from = transform.Position();
+        if (physics != nullptr) {
+            if (const auto hit = physics->Raycast(from.XY(), direction, kLookAhead)) {
+                engine::SceneObject& met = hit->collider->Object();
+                if (met.Name() == "wall") {
+                    return;
+                }
+                if (met.Name() == "endpoint") {
+                    EndAnim(met.GetTransform());
+                }
+            }
+        }
+        transform.SetPosition(from + engine::ToVector3(direction * each));
+    }
 }
 
 void control_moves::EndAnim(engine::Transform& refTemp) {

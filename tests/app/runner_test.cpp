@@ -105,6 +105,19 @@ TEST(ScriptRunner, TypingReplacesTheFieldsTextAndSelectsTheField) {
     EXPECT_EQ(states[2].at("levelNo"), 4);
 }
 
+// The shipped answer fields hold 24 code points: a long paste keeps what fits, and says why.
+TEST(ScriptRunner, TypingPastTheFieldsLimitKeepsWhatFitsAndFails) {
+    PlaySetup setup;
+    engine::StoredSettings::Open(setup.dataDir.Path())->SetInt("levelNo", 3);
+    const std::string paste(22000, 'x');
+    const Played played =
+        Play("click Start\ntype UI/Levels/Level04/Field " + paste + "\n", setup.settings);
+    EXPECT_EQ(played.exitCode, 1);
+    EXPECT_EQ(played.OfKind("error").at(0).at("text"),
+              "play:2: type: the field 'UI/Levels/Level04/Field' shows '" + std::string(24, 'x') +
+                  "' after typing (it holds at most 24 characters)");
+}
+
 TEST(ScriptRunner, ARestartIsANewProcessWhoseCalendarGoesOn) {
     const PlaySetup setup;
     std::ostringstream out;

@@ -228,5 +228,14 @@ TEST_F(LevelFlowTest, TheStoredLevelSurvivesARestart) {
     EXPECT_TRUE(next.Active("Levels/Level2"));
 }
 
+TEST(WinMessage, NamesTheSolvedLevelAndAfterTheLastSaysTheGameStartsAgain) {
+    EXPECT_EQ(GameManager::WinMessage(0, 24), "Level 1 solved!");
+    EXPECT_EQ(GameManager::WinMessage(22, 24), "Level 23 solved!");
+    EXPECT_EQ(GameManager::WinMessage(23, 24),
+              "All 24 levels solved!\nNext starts again from level 1.");
+    EXPECT_EQ(GameManager::WinMessage(0, 1),
+              "All 1 levels solved!\nNext starts again from level 1.");
+}
+
 }  // namespace
 }  // namespace bimbop::testing

@@ -130,6 +130,39 @@ TEST_F(SteeringTest, TheEndPointAnimatesOnceTicksAndCompletesWhileThePieceSlides
     EXPECT_TRUE(LevelCompletedAfterWait());
 }
 
+// Frames of a third of a second (the longest the world allows) move the piece 1.67 units each:
+// ten look-aheads. Sub-steps keep it out of the wall and let it meet a thin end point.
+TEST_F(SteeringTest, LongFramesNeverEnterAWallNorSkipTheEndPoint) {
+    Load(Maze(Block("endpoint", 2, 0, 10, 40) + ", " + Block("wall", 3, 0, 10, 400) + ", " +
+              Block("wall", -1, 0, 40, 400)));
+    const auto longFrame = [&] {
+        loop.PassInBackground(1.0 / 3.0);
+        loop.RunFrames(1);
+    };
+    Press(kRight);
+    for (int frame = 0; frame < 4; ++frame) {
+        longFrame();
+    }
+    Release();
+    EXPECT_FALSE(
+        Find("Canvas/Level1/Maze/endpoint").GetComponent<engine::BoxCollider2D>()->Enabled())
+        << "the end point, thinner than one frame's move, was met";
+    EXPECT_GT(PiecePosition().x, 3 - 5.0f / 192 - kLookAhead);
+    EXPECT_LT(PiecePosition().x, 3 - 5.0f / 192) << "stopped short of the wall";
+
+    log.Clear();
+    Press(kLeft);
+    longFrame();
+    Release();
+    EXPECT_LT(PiecePosition().x, 3 - 5.0f / 192 - 1) << "a piece that stopped in time moves away";
+
+    Press(kDown);
+    longFrame();
+    Release();
+    EXPECT_EQ(CountLines(engine::LogLevel::Info, "down"), 2) << "once per frame, not per sub-step";
+    EXPECT_TRUE(LevelCompletedAfterWait());
+}
+
 TEST_F(SteeringTest, TheLaterControlWinsAndReleasingEitherStops) {
     Load(Maze(""));
     Press(kRight, 0);

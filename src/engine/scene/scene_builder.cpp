@@ -10,19 +10,39 @@ namespace engine::scene_detail {
 
 namespace {
 
-// Lets a field reader resolve paths relative to the object that holds the field.
+// Lets a field reader resolve paths relative to the object that holds the field, and notes
+// every object a path resolved to.
 class HolderContext final : public FieldContext {
   public:
     HolderContext(const SceneBuilder& builder, SceneObject& holder)
         : builder_(builder), holder_(holder) {}
     SceneObject* Resolve(std::string_view path, std::string& error) const override {
-        return builder_.Resolve(path, holder_, error);
+        SceneObject* found = builder_.Resolve(path, holder_, error);
+        if (found != nullptr) {
+            resolved_.push_back(found);
+        }
+        return found;
+    }
+    std::vector<SceneObject*> TakeResolved() const {
+        std::vector<SceneObject*> taken;
+        taken.swap(resolved_);
+        return taken;
     }
 
   private:
     const SceneBuilder& builder_;
     SceneObject& holder_;
+    mutable std::vector<SceneObject*> resolved_;
 };
+
+bool IsWithin(const SceneObject& object, const SceneObject& root) {
+    for (const Transform* at = &object.GetTransform(); at != nullptr; at = at->Parent()) {
+        if (&at->Object() == &root) {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool IsRelative(std::string_view path) {
     return path == "." || path == ".." || path.starts_with("./") || path.starts_with("../");
@@ -98,8 +118,69 @@ bool SceneBuilder::Build(const nlohmann::json& document, const std::filesystem::
             return false;
         }
     }
-    return std::all_of(pending_.begin(), pending_.end(),
-                       [this](const PendingFields& pending) { return ReadFields(pending); });
+    if (!std::all_of(pending_.begin(), pending_.end(),
+                     [this](const PendingFields& pending) { return ReadFields(pending); })) {
+        return false;
+    }
+    AttachSources();
+    return true;
+}
+
+bool SceneBuilder::Rebuild(const SceneSource& level, SceneObject* parent, std::size_t index) {
+    const Source& source = sources_.emplace_back(Source{level.File(), level.Name()});
+    includeStack_.emplace_back(Canonical(level.File()), level.Name());
+    if (!BuildLevel(level.Document(), parent, index, source, level.DocumentKey(), &rebuilt_)) {
+        return false;
+    }
+    rebuilt_->GetTransform().SetSiblingIndex(index);
+    if (!std::all_of(pending_.begin(), pending_.end(),
+                     [this](const PendingFields& pending) { return ReadFields(pending); })) {
+        return false;
+    }
+    AttachSources();
+    return true;
+}
+
+bool SceneBuilder::ReadAgain(const InboundField& field) {
+    SceneObject* holder = field.holder.Get();
+    Component* component = field.component.Get();
+    if (holder == nullptr || (field.type != nullptr && component == nullptr)) {
+        return true;  // gone since the load: nothing points into the level any more
+    }
+    const HolderContext context(*this, *holder);
+    const std::optional<std::string> problem =
+        field.type == nullptr
+            ? ReadField(ComponentRegistry::Instance().TransformFields(), holder->GetTransform(),
+                        field.key, field.value, context)
+            : ReadField(field.type->fields, *component, field.key, field.value, context);
+    if (problem && problem->empty()) {
+        return true;
+    }
+    const std::string owner = field.type == nullptr ? std::string("transform: ")
+                                                    : "component '" + field.type->name + "': ";
+    error_ = field.sourceName + ": object '" + holder->Path() + "': " + owner + "field '" +
+             field.key + "': " + (problem ? *problem : "unknown field");
+    return false;
+}
+
+void SceneBuilder::AttachSources() {
+    for (const LevelRoot& root : levelRoots_) {
+        auto* source = root.object->AddComponent<SceneSource>(documents_, root.documentKey,
+                                                              root.source->path, root.source->name);
+        for (const FieldUse& use : uses_) {
+            const bool inside = std::any_of(
+                use.objects.begin(), use.objects.end(),
+                [&](const SceneObject* object) { return IsWithin(*object, *root.object); });
+            if (!inside || IsWithin(*use.pending->object, *root.object)) {
+                continue;
+            }
+            const PendingFields& pending = *use.pending;
+            source->Inbound().push_back(
+                {pending.object->GetHandle(),
+                 pending.component == nullptr ? Handle<Component>() : MakeHandle(pending.component),
+                 pending.type, use.key, pending.fields->at(use.key), pending.source->name});
+        }
+    }
 }
 
 bool SceneBuilder::BuildEntry(const nlohmann::json& entry, SceneObject* parent, std::size_t index,
@@ -140,27 +221,48 @@ bool SceneBuilder::Include(const nlohmann::json& entry, SceneObject* parent, std
         }
         return Fail(source, slot, prefix + "include cycle: " + chain + name);
     }
-    if (!std::filesystem::is_regular_file(file)) {
-        return Fail(source, slot, prefix + "no such file '" + name + "'");
+    std::string key = canonical.generic_string();
+    auto known = documents_->find(key);
+    if (known == documents_->end()) {
+        if (!std::filesystem::is_regular_file(file)) {
+            return Fail(source, slot, prefix + "no such file '" + name + "'");
+        }
+        std::optional<nlohmann::json> document = ReadSceneFile(file, name, error_);
+        if (!document) {
+            return false;
+        }
+        known = documents_->emplace(key, std::move(*document)).first;
     }
-    std::optional<nlohmann::json> document = ReadSceneFile(file, name, error_);
-    if (!document) {
-        return false;
-    }
-    const nlohmann::json& level = includedDocuments_.emplace_back(std::move(*document));
     const Source& included = sources_.emplace_back(Source{file, name});
-    if (!level.is_object()) {
-        error_ = name + ": " + Expected("an object definition", level);
-        return false;
-    }
     includeStack_.emplace_back(canonical, name);
-    const bool built = BuildObject(level, parent, index, included, true);
+    const bool built = BuildLevel(known->second, parent, index, included, std::move(key));
     includeStack_.pop_back();
     return built;
 }
 
+bool SceneBuilder::BuildLevel(const nlohmann::json& level, SceneObject* parent, std::size_t index,
+                              const Source& source, std::string documentKey, SceneObject** built) {
+    if (!level.is_object()) {
+        error_ = source.name + ": " + Expected("an object definition", level);
+        return false;
+    }
+    SceneObject* root = nullptr;
+    if (!BuildObject(level, parent, index, source, true, &root)) {
+        if (built != nullptr) {
+            *built = root;
+        }
+        return false;
+    }
+    if (built != nullptr) {
+        *built = root;
+    }
+    levelRoots_.push_back({root, std::move(documentKey), &source});
+    return true;
+}
+
 bool SceneBuilder::BuildObject(const nlohmann::json& definition, SceneObject* parent,
-                               std::size_t index, const Source& source, bool levelFile) {
+                               std::size_t index, const Source& source, bool levelFile,
+                               SceneObject** built) {
     const std::string slot = SlotPath(parent, index);
     const auto name = definition.find("name");
     if (name == definition.end()) {
@@ -186,6 +288,9 @@ bool SceneBuilder::BuildObject(const nlohmann::json& definition, SceneObject* pa
     SceneObject* object = world_.CreateObject(text, parent);
     if (parent == nullptr) {
         roots_.push_back(object);
+    }
+    if (built != nullptr) {
+        *built = object;
     }
     const std::string path = object->Path();
     const auto [entry, added] = byPath_.try_emplace(path, object);
@@ -307,6 +412,9 @@ bool SceneBuilder::ReadFields(const PendingFields& pending) {
         if (!problem->empty()) {
             return Fail(*pending.source, pending.object->Path(),
                         owner + "field '" + key + "': " + *problem);
+        }
+        if (std::vector<SceneObject*> objects = context.TakeResolved(); !objects.empty()) {
+            uses_.push_back({&pending, key, std::move(objects)});
         }
     }
     return true;

@@ -12,19 +12,33 @@
 #include "engine/core/world.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/scene/scene_source.h"
 
 namespace engine::scene_detail {
 
 /// One scene load in progress: creates the objects and components of a document (following
 /// includes) inside the caller's World::Batch, then reads every field once all objects exist,
-/// so that references may point forwards. Stops at the first error.
+/// so that references may point forwards. Stops at the first error. The root of every included
+/// level file gets a SceneSource, with the fields outside the level that name objects inside it.
 class SceneBuilder {
   public:
-    explicit SceneBuilder(World& world) : world_(world) {}
+    /// `documents` holds level files already read (a rebuild); included files not in it are
+    /// read from disk and added.
+    explicit SceneBuilder(World& world, std::shared_ptr<SceneDocuments> documents = nullptr)
+        : world_(world),
+          documents_(documents ? std::move(documents) : std::make_shared<SceneDocuments>()) {}
 
     /// Builds the scene document read from `file` (shown as `name` in errors). False with
     /// Error() set on failure; the caller then discards Roots().
     bool Build(const nlohmann::json& document, const std::filesystem::path& file, std::string name);
+
+    /// Builds the level that `source` describes again, as the `index`th child of `parent` (a
+    /// root when null). False with Error() set on failure; the caller then discards Rebuilt().
+    bool Rebuild(const SceneSource& source, SceneObject* parent, std::size_t index);
+    /// The object Rebuild made (perhaps unfinished, on failure), or null when it made none.
+    SceneObject* Rebuilt() const { return rebuilt_; }
+    /// Reads a field kept from an earlier load again, resolving paths in this build first.
+    bool ReadAgain(const InboundField& field);
 
     const std::string& Error() const { return error_; }
     const std::vector<SceneObject*>& Roots() const { return roots_; }
@@ -48,24 +62,45 @@ class SceneBuilder {
         const Source* source;
     };
 
+    // A level file's root object made by this build.
+    struct LevelRoot {
+        SceneObject* object;
+        std::string documentKey;
+        const Source* source;
+    };
+    // The objects that one field's paths resolved to.
+    struct FieldUse {
+        const PendingFields* pending;
+        std::string key;
+        std::vector<SceneObject*> objects;
+    };
+
     bool BuildObject(const nlohmann::json& definition, SceneObject* parent, std::size_t index,
-                     const Source& source, bool levelFile);
+                     const Source& source, bool levelFile, SceneObject** built = nullptr);
+    // `built`, when given, receives the level's root as soon as it exists, even on failure.
+    bool BuildLevel(const nlohmann::json& level, SceneObject* parent, std::size_t index,
+                    const Source& source, std::string documentKey, SceneObject** built = nullptr);
     bool BuildEntry(const nlohmann::json& entry, SceneObject* parent, std::size_t index,
                     const Source& source);
     bool Include(const nlohmann::json& entry, SceneObject* parent, std::size_t index,
                  const Source& source);
     bool AddComponents(const nlohmann::json& list, SceneObject& object, const Source& source);
     bool ReadFields(const PendingFields& pending);
+    /// Gives every level root its SceneSource and the fields outside it that name its objects.
+    void AttachSources();
     bool Fail(const Source& source, std::string_view objectPath, std::string_view problem);
 
     World& world_;
     std::deque<Source> sources_;
-    std::deque<nlohmann::json> includedDocuments_;
+    std::shared_ptr<SceneDocuments> documents_;
     // The files being included, outermost first, as (canonical path, name) for cycle checks.
     std::vector<std::pair<std::filesystem::path, std::string>> includeStack_;
     std::unordered_map<std::string, SceneObject*> byPath_;
     std::vector<SceneObject*> roots_;
-    std::vector<PendingFields> pending_;
+    std::deque<PendingFields> pending_;
+    std::vector<LevelRoot> levelRoots_;
+    std::vector<FieldUse> uses_;
+    SceneObject* rebuilt_ = nullptr;
     std::vector<LevelSolution> solutions_;
     std::string error_;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/scene/scene_builder.h"
 #include "engine/scene/scene_document.h"
+#include "engine/scene/scene_source.h"
 
 namespace engine {
 
@@ -29,7 +30,89 @@ SceneLoadResult Build(World& world, const nlohmann::json& document,
     return result;
 }
 
+// The fields outside the level that name objects in it, from the level's root and from every
+// level it includes, keyed by the path of the object whose SceneSource keeps them.
+std::vector<std::pair<std::string, InboundField>> InboundOf(SceneObject& level) {
+    std::vector<std::pair<std::string, InboundField>> inbound;
+    std::vector<SceneSource*> sources = level.GetComponentsInChildren<SceneSource>(true);
+    for (SceneSource* source : sources) {
+        const std::string path = source->Object().Path();
+        for (const InboundField& field : source->Inbound()) {
+            const SceneObject* holder = field.holder.Get();
+            if (holder == nullptr) {
+                continue;
+            }
+            bool inside = false;
+            for (const Transform* at = &holder->GetTransform(); at != nullptr; at = at->Parent()) {
+                inside = inside || &at->Object() == &level;
+            }
+            if (!inside) {
+                inbound.emplace_back(path, field);
+            }
+        }
+    }
+    return inbound;
+}
+
 }  // namespace
+
+SceneRebuildResult SceneLoader::Rebuild(World& world, SceneObject& level) {
+    SceneRebuildResult result{level.GetHandle(), ""};
+    const SceneSource* source = level.GetComponent<SceneSource>();
+    const std::string path = level.Path();
+    if (source == nullptr) {
+        result.error =
+            "object '" + path + "' was not built from a level file; it cannot be rebuilt";
+        return result;
+    }
+    const std::vector<std::pair<std::string, InboundField>> inbound = InboundOf(level);
+    Transform* parentTransform = level.GetTransform().Parent();
+    SceneObject* parent = parentTransform == nullptr ? nullptr : &parentTransform->Object();
+    const std::size_t index = level.GetTransform().SiblingIndex();
+    const bool wasActive = level.ActiveSelf();
+    // Out of the hierarchy first, so that no path of the new level can reach the old one.
+    level.SetActive(false);
+    level.GetTransform().SetParent(nullptr);
+
+    World::Batch batch(world);
+    scene_detail::SceneBuilder builder(world, source->Documents());
+    bool built = builder.Rebuild(*source, parent, index);
+    for (auto field = inbound.begin(); built && field != inbound.end(); ++field) {
+        std::string ignored;
+        SceneObject* keeper = builder.Resolve(field->first, *builder.Rebuilt(), ignored);
+        SceneSource* kept = keeper == nullptr ? nullptr : keeper->GetComponent<SceneSource>();
+        if (kept != nullptr) {
+            kept->Inbound().push_back(field->second);
+        }
+        built = builder.ReadAgain(field->second);
+    }
+    if (built) {
+        result.object = builder.Rebuilt()->GetHandle();
+        world.Destroy(&level);
+        return result;
+    }
+    result.error = "rebuilding '" + path + "': " + builder.Error();
+    if (SceneObject* partial = builder.Rebuilt()) {
+        world.DiscardUnwoken(partial);
+    }
+    level.GetTransform().SetParent(parentTransform);
+    level.GetTransform().SetSiblingIndex(index);
+    level.SetActive(wasActive);
+    // The fields read again point at the discarded objects; read once more, they find the old.
+    scene_detail::SceneBuilder restore(world, source->Documents());
+    for (const auto& field : inbound) {
+        restore.ReadAgain(field.second);
+    }
+    return result;
+}
+
+SceneRebuildResult SceneLoader::Refresh(World& world, SceneObject& level) {
+    const SceneSource* source = level.GetComponent<SceneSource>();
+    if (source == nullptr || !source->Used()) {
+        return {level.GetHandle(), ""};
+    }
+    return Rebuild(world, level);
+}
 
 const LevelSolution* SceneLoadResult::SolutionFor(std::string_view objectPath) const {
     for (const LevelSolution& solution : solutions) {

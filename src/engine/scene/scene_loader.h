@@ -39,6 +39,14 @@ struct SceneLoadResult {
     const LevelSolution* SolutionFor(std::string_view objectPath) const;
 };
 
+/// The outcome of rebuilding a level object: the new object, or why the old one stays.
+struct SceneRebuildResult {
+    /// The object now at the level's place: the new one, or the old one when nothing was rebuilt.
+    Handle<SceneObject> object;
+    /// Why the rebuild failed; empty on success and when nothing needed rebuilding.
+    std::string error;
+};
+
 /// Builds scene files (JSON, see docs/scenes.md) into a world through the ComponentRegistry.
 /// A load is all or nothing: every object, component and field is made and every reference
 /// and binding resolved before anything wakes, and on failure the world is left unchanged
@@ -52,6 +60,17 @@ class SceneLoader {
     /// included files are found relative to its folder.
     static SceneLoadResult LoadFromString(World& world, std::string_view text,
                                           const std::filesystem::path& file = "scene.json");
+
+    /// Replaces the root object of an included level file with a new one built from the
+    /// document the load read, at the same place in the hierarchy, and reads again every
+    /// field outside the level that named an object inside it, so that those fields point to
+    /// the new objects. The old object is deactivated, taken out of the hierarchy and
+    /// destroyed at the end of the frame. All or nothing: on failure the old object is put
+    /// back as it was and the error names the file, object and field.
+    static SceneRebuildResult Rebuild(World& world, SceneObject& level);
+    /// Rebuilds the level object when it has been active since it was built; an object that
+    /// has not, or that no level file built, is returned as it is.
+    static SceneRebuildResult Refresh(World& world, SceneObject& level);
 };
 
 }  // namespace engine

@@ -51,9 +51,11 @@ class Image : public Component {
 
     /// True when the world point lies inside the image's rectangle as the transforms place it.
     bool ContainsWorldPoint(Vector2 world) const;
-    /// True when a point in the object's own space lies inside the rectangle.
+    /// True when a point in the object's own space lies inside the rectangle; a rectangle with
+    /// no area contains no point.
     bool ContainsLocalPoint(Vector2 local) const {
-        return std::abs(local.x) <= size_.x * 0.5f && std::abs(local.y) <= size_.y * 0.5f;
+        return size_.x > 0 && size_.y > 0 && std::abs(local.x) <= size_.x * 0.5f &&
+               std::abs(local.y) <= size_.y * 0.5f;
     }
 
   private:

@@ -24,6 +24,10 @@ class InputField : public Selectable {
     void SetText(std::string text);
     /// Shows the text without running any change call (scene loading, resets).
     void SetTextWithoutNotify(std::string text);
+    /// The most code points the text may hold; 0 means no limit. Typing or pasting past it
+    /// keeps the first code points that fit, and a longer text given to SetText is cut.
+    int CharacterLimit() const { return characterLimit_; }
+    void SetCharacterLimit(int limit);
     /// The Text that shows the typed text, or nullptr.
     Text* TextComponent() const { return textComponent_.Get(); }
     void SetTextComponent(Text* text);
@@ -51,8 +55,18 @@ class InputField : public Selectable {
     static void Run(const std::vector<Binding>& bindings, const std::vector<Listener>& listeners,
                     const std::string& text);
 
+    /// Cuts `text` to the character limit.
+    std::string Limited(std::string text) const;
+    /// Shows the text at the text component's own size or smaller, so that the text stays
+    /// inside its rectangle.
+    void Show();
+
     std::string text_;
+    int characterLimit_ = 0;
     Handle<Text> textComponent_;
+    /// The text component's font size as the scene gave it: the largest it is shown at.
+    int fullFontSize_ = 0;
+    bool awake_ = false;
     std::vector<Binding> changeBindings_;
     std::vector<Binding> submitBindings_;
     std::vector<Listener> changeListeners_;

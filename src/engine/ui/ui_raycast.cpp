@@ -27,8 +27,16 @@ void CollectCanvases(Transform& transform, const Camera& camera, std::vector<Can
     }
 }
 
+// A transform with a zero scale on x or y squeezes itself and everything under it to no area:
+// mapping a point into it would send the whole screen to its centre.
+bool HasArea(const Transform& transform) {
+    const Vector3 scale = transform.LocalScale();
+    return scale.x != 0 && scale.y != 0 && std::isfinite(scale.x) && std::isfinite(scale.y);
+}
+
 // The point in `transform`'s own space, given in its parent's space: one step of
 // Transform::InverseTransformPoint, so that the walk down the tree does each level once.
+// A negative scale mirrors the point; the caller has checked HasArea.
 Vector2 IntoLocal(const Transform& transform, Vector2 inParent) {
     Vector2 p = inParent - transform.LocalPosition().XY();
     if (const float degrees = transform.LocalEulerAngles().z; degrees != 0) {
@@ -38,14 +46,14 @@ Vector2 IntoLocal(const Transform& transform, Vector2 inParent) {
         p = {p.x * c - p.y * s, p.x * s + p.y * c};
     }
     const Vector3 scale = transform.LocalScale();
-    return {scale.x == 0 ? 0 : p.x / scale.x, scale.y == 0 ? 0 : p.y / scale.y};
+    return {p.x / scale.x, p.y / scale.y};
 }
 
 // Walks children last to first and each child before its parent: the first hit is on top.
 // `local` is the point in this transform's space.
 SceneObject* TopmostUnder(Transform& transform, Vector2 local) {
     SceneObject& object = transform.Object();
-    if (!object.ActiveInHierarchy()) {
+    if (!object.ActiveInHierarchy() || !HasArea(transform)) {
         return nullptr;
     }
     const std::vector<Transform*>& children = transform.Children();
@@ -75,6 +83,14 @@ std::vector<Canvas*> RefreshCanvases(const World& world, const Camera& camera) {
 SceneObject* RaycastUi(const std::vector<Canvas*>& canvases, Vector2 world) {
     for (auto each = canvases.rbegin(); each != canvases.rend(); ++each) {
         Transform& transform = (*each)->GetTransform();
+        bool squeezed = false;
+        for (const Transform* above = transform.Parent(); above != nullptr;
+             above = above->Parent()) {
+            squeezed = squeezed || !HasArea(*above);
+        }
+        if (squeezed) {
+            continue;
+        }
         const Vector2 local = transform.InverseTransformPoint(ToVector3(world)).XY();
         if (SceneObject* hit = TopmostUnder(transform, local)) {
             return hit;

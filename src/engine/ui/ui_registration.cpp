@@ -69,6 +69,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
         .Setter("onClick", &Button::SetClickBindings);
     registry.Register<InputField>()
         .Setter<bool>("interactable", [](InputField& f, bool on) { f.SetInteractable(on); })
+        .Setter("characterLimit", &InputField::SetCharacterLimit)
         .Setter("text", &InputField::SetTextWithoutNotify)
         .Setter<Handle<Text>>(
             "textComponent",

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "engine/ui/ui_raycast.h"
 #include "ui_fixture.h"
 
@@ -74,6 +76,72 @@ TEST_F(UiTest, InactiveParentsHideTheirImagesAndAScaledRotatedParentMovesTheRect
     EXPECT_EQ(hitAt({0, 105}), "");
     panel->Object().SetActive(false);
     EXPECT_EQ(hitAt({0, 0}), "");
+}
+
+// An answer that grows from nothing, under every other case of a squeezed or see-through image:
+// each sits over `back`, 100 x 100 at the centre before its change.
+TEST_F(UiTest, ImagesWithNoAreaTakeNoPressAndMirroredOrInvisibleOnesStillDo) {
+    struct Case {
+        const char* what;
+        std::function<void(Image&)> change;
+        Vector2 at;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"zero scale",
+         [](Image& i) {
+             i.GetTransform().SetLocalScale({0, 0, 1});
+         },
+         {300, 300},
+         "back"},
+        {"zero scale, at its centre",
+         [](Image& i) {
+             i.GetTransform().SetLocalScale({0, 0, 1});
+         },
+         {0, 0},
+         "back"},
+        {"zero width",
+         [](Image& i) {
+             i.GetTransform().SetLocalScale({0, 1, 1});
+         },
+         {0, 0},
+         "back"},
+        {"zero size",
+         [](Image& i) {
+             i.SetSize({0, 0});
+         },
+         {0, 0},
+         "back"},
+        {"parent at zero scale",
+         [](Image& i) {
+             i.GetTransform().Parent()->SetLocalScale({0, 0, 1});
+         },
+         {0, 0},
+         ""},
+        {"negative scale mirrors the rectangle",
+         [](Image& i) {
+             i.GetTransform().SetLocalScale({-2, 1, 1});
+         },
+         {90, 0},
+         "grown"},
+        {"alpha zero is an invisible touch area",
+         [](Image& i) {
+             i.SetColor({1, 1, 1, 0});
+         },
+         {0, 0},
+         "grown"},
+    };
+    for (const Case& c : cases) {
+        SceneObject* holder = world.CreateObject("holder", &canvas->Object());
+        AddImage("back", {0, 0}, {800, 800}, holder);
+        Image* grown = AddImage("grown", {0, 0}, {100, 100}, holder);
+        c.change(*grown);
+        const Vector2 point = inputSystem.MainCamera().ScreenToWorld(Screen(c.at));
+        SceneObject* hit = RaycastUi(RefreshCanvases(world, inputSystem.MainCamera()), point);
+        EXPECT_EQ(hit ? hit->Name() : "", c.expected) << c.what;
+        world.Destroy(holder);
+        loop.RunFrames(1);
+    }
 }
 
 }  // namespace

@@ -77,5 +77,32 @@ TEST_F(InputFieldTest, APressAndTypingInjectedBeforeOneFrameLandInTheFieldPresse
     EXPECT_EQ(field->GetText(), "42");
 }
 
+// 24 code points of two, three and four UTF-8 bytes, typed and pasted past the limit.
+TEST_F(InputFieldTest, TheCharacterLimitCountsCodePointsAndKeepsTheTextInsideItsRectangle) {
+    shown->SetFontSize(72);
+    shown->SetSize({400, 100});
+    field->SetTextComponent(shown);
+    field->SetCharacterLimit(4);
+    field->Type(std::string("a\u00e9\u20ac\U0001F600zz"));
+    EXPECT_EQ(field->GetText(), "a\u00e9\u20ac\U0001F600");
+    field->Type(std::string("b"));
+    EXPECT_EQ(field->GetText(), "a\u00e9\u20ac\U0001F600") << "full: nothing more goes in";
+    EXPECT_EQ(changes.size(), 1u);
+    field->Type(EditKey::Backspace);
+    field->Type(std::string(100000, 'x'));
+    EXPECT_EQ(field->GetText(), "a\u00e9\u20acx");
+    field->SetText(std::string("0123456789"));
+    EXPECT_EQ(field->GetText(), "0123");
+
+    field->SetCharacterLimit(24);
+    field->SetText(std::string(24, 'W'));
+    // 24 glyphs of 1.2 em must fit in whole lines of 1.2 em inside 400 x 100.
+    const float em = 1.2f * static_cast<float>(shown->FontSize());
+    EXPECT_LT(shown->FontSize(), 72);
+    EXPECT_GE(static_cast<int>(400 / em) * static_cast<int>(100 / em), 24);
+    field->SetText("ab");
+    EXPECT_EQ(shown->FontSize(), 72) << "a short text is shown at the scene's size again";
+}
+
 }  // namespace
 }  // namespace engine::testing
