@@ -133,6 +133,37 @@ void BM_DragLevelFrameDrawnInSoftware(benchmark::State& state) {
 }
 BENCHMARK(BM_DragLevelFrameDrawnInSoftware);
 
+// The title page's first frame with a new renderer, so the font is opened and every picture
+// (the logo) is rasterised afresh: what drawing adds to a cold start, at 540 x 960 and at
+// 1080 x 1920.
+void BM_TitlePageFirstFrame(benchmark::State& state) {
+    QuietLog();
+    const auto width = static_cast<int>(state.range(0));
+    app::TemporaryDirectory dataDir;
+    app::LaunchSettings settings = SettingsOn(dataDir.Path());
+    engine::Device().screenWidth = width;
+    engine::Device().screenHeight = width * 16 / 9;
+    std::ostringstream discarded;
+    app::Transcript transcript{discarded};
+    app::HeadlessLaunch launch{settings, transcript};
+    if (std::string error; !launch.Start(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    launch.Frames().RunFrames(1);
+    app::desktop::SdlLibrary sdl{0};
+    app::desktop::SurfacePtr surface{
+        SDL_CreateRGBSurfaceWithFormat(0, width, width * 16 / 9, 32, SDL_PIXELFORMAT_RGBA32)};
+    app::desktop::RendererPtr renderer{SDL_CreateSoftwareRenderer(surface.get())};
+    app::desktop::DrawList list;
+    for (auto _ : state) {
+        app::desktop::SceneRenderer scene{*renderer, engine::Resources::AssetsRoot()};
+        scene.Build(launch.World(), list);
+        scene.Draw(list);
+    }
+}
+BENCHMARK(BM_TitlePageFirstFrame)->Arg(540)->Arg(1080)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -58,6 +58,7 @@ class HeadlessLaunch {
 
     engine::World& World() { return runtime_.GetWorld(); }
     engine::InputSystem& Input() { return runtime_.GetInput(); }
+    engine::Tweens& Tweens() { return runtime_.GetTweens(); }
     engine::HeadlessLoop& Frames() { return frames_; }
     engine::ManualClock& Clock() { return clock_; }
     engine::StoredSettings& Store() { return *store_; }

@@ -6,11 +6,14 @@
 #include <sstream>
 
 #include "app/headless_launch.h"
+#include "app/level_look_check.h"
+#include "app/sprite_files.h"
 #include "app/script.h"
 #include "app/script_runner.h"
 #include "app/temporary_directory.h"
 #include "app/transcript.h"
 #include "app/transcript_logging.h"
+#include "engine/platform/resources.h"
 #include "engine/store/stored_settings.h"
 #include "game/game_manager.h"
 
@@ -70,8 +73,10 @@ LaunchSettings SettingsFor(const std::filesystem::path& scene, const std::filesy
     return settings;
 }
 
-/// The paths of the level manager's levels ("" where the list holds none), or an error.
-std::vector<std::string> LevelPaths(const std::filesystem::path& scene, std::string& error) {
+/// The paths of the level manager's levels ("" where the list holds none), or an error; and
+/// what each level shows wrong before it is played.
+std::vector<std::string> LevelPaths(const std::filesystem::path& scene, std::string& error,
+                                    std::vector<std::vector<std::string>>& looks) {
     const TemporaryDirectory dir;
     std::ostringstream out;
     Transcript transcript(out);
@@ -88,8 +93,13 @@ std::vector<std::string> LevelPaths(const std::filesystem::path& scene, std::str
         error = "the scene has no level manager";
         return paths;
     }
+    const std::filesystem::path assets = engine::Resources::AssetsRoot();
+    FontMetrics metrics(assets / kFontFile);
     for (const auto& level : manager->levels) {
         paths.push_back(level ? level->Path() : std::string());
+        looks.push_back(level ? LevelLookProblems(*level, manager->hintObject.Get(),
+                                                  assets / kArtFolder, metrics)
+                              : std::vector<std::string>{});
     }
     return paths;
 }
@@ -236,8 +246,9 @@ void CheckStrayTap(const std::filesystem::path& scene, LevelCheck& check) {
     AddFailures(check.problems, "stray tap: ", session.Finish());
 }
 
-LevelCheck Check(const std::filesystem::path& scene, int index, int levelCount, std::string path) {
-    LevelCheck check{index, std::move(path), false, {}};
+LevelCheck Check(const std::filesystem::path& scene, int index, int levelCount, std::string path,
+                 std::vector<std::string> looks) {
+    LevelCheck check{index, std::move(path), false, std::move(looks)};
     if (check.path.empty()) {
         check.problems.push_back("the level list holds no object here");
         return check;
@@ -296,7 +307,8 @@ void CheckWholeList(const std::filesystem::path& scene, std::vector<LevelCheck>&
 
 LevelCheckReport CheckLevels(const std::filesystem::path& scene) {
     LevelCheckReport report;
-    const std::vector<std::string> paths = LevelPaths(scene, report.error);
+    std::vector<std::vector<std::string>> looks;
+    const std::vector<std::string> paths = LevelPaths(scene, report.error, looks);
     if (!report.error.empty()) {
         return report;
     }
@@ -306,7 +318,8 @@ LevelCheckReport CheckLevels(const std::filesystem::path& scene) {
     }
     const int count = static_cast<int>(paths.size());
     for (int i = 0; i < count; ++i) {
-        report.levels.push_back(Check(scene, i, count, paths[static_cast<std::size_t>(i)]));
+        const auto at = static_cast<std::size_t>(i);
+        report.levels.push_back(Check(scene, i, count, paths[at], std::move(looks[at])));
     }
     if (std::none_of(paths.begin(), paths.end(), [](const auto& path) { return path.empty(); })) {
         CheckWholeList(scene, report.levels);

@@ -26,9 +26,9 @@ struct LevelCheckReport {
 /// Plays each level of the scene's level manager from fresh data directories, as a player
 /// would (docs/scripting.md, "Level check"): its solution and then the same level again in one
 /// launch, its wrong move, its solution at 12 fps, and a tap on the level label as it starts;
-/// then one launch plays the whole list twice. A level passes when every play did what it must
-/// and nothing was logged as an error or an exception. Main thread only; logs go to the checks,
-/// not to the console.
+/// then one launch plays the whole list twice. A level passes when every play did what it must,
+/// nothing was logged as an error or an exception, and LevelLookProblems finds nothing. Main
+/// thread only; logs go to the checks, not to the console.
 LevelCheckReport CheckLevels(const std::filesystem::path& scene);
 
 }  // namespace app

@@ -110,6 +110,8 @@ void DragObject::Succeed(engine::Collider2D& target) {
     } else {
         ShowTick(*this, *anchor, false, false);
     }
+    const std::vector<engine::Binding> changes = onDropped;
+    engine::InvokeAll(changes);
     CompleteLevel(*this);
 }
 

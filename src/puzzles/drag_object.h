@@ -1,10 +1,12 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/math/vector.h"
 #include "engine/physics/raycast_hit_2d.h"
+#include "engine/scene/binding.h"
 
 namespace bimbop {
 
@@ -27,6 +29,9 @@ class DragObject : public engine::Component {
     bool notSameScale = false;
     /// The tick shows on the piece's parent instead of the piece.
     bool isCenter = false;
+    /// Called after a successful drop, before the level completes: what the drop changes in
+    /// the picture (a door that opens).
+    std::vector<engine::Binding> onDropped;
 
     /// Brings the piece above its siblings and keeps the grab offset from the pointer.
     void BeganDrag();

@@ -2,6 +2,7 @@
 
 #include "engine/core/operations.h"
 #include "engine/scene/component_registry.h"
+#include "engine/ui/image.h"
 #include "puzzles/anim_answer.h"
 #include "puzzles/choice_correct.h"
 #include "puzzles/control_moves.h"
@@ -33,7 +34,11 @@ void RegisterFields(engine::ComponentRegistry& registry) {
         .Field("ymax", &DragObject::ymax)
         .Field("notSamePos", &DragObject::notSamePos)
         .Field("notSameScale", &DragObject::notSameScale)
-        .Field("isCenter", &DragObject::isCenter);
+        .Field("isCenter", &DragObject::isCenter)
+        .Setter<std::vector<engine::Binding>>(
+            "onDropped", [](DragObject& drag, std::vector<engine::Binding> calls) {
+                drag.onDropped = std::move(calls);
+            });
     registry.Register<testawien>();
     registry.Register<control_moves>()
         .Field("moving_obj", &control_moves::moving_obj)
@@ -42,6 +47,8 @@ void RegisterFields(engine::ComponentRegistry& registry) {
 
 void RegisterOperations(engine::OperationRegistry& operations) {
     operations.Register("ScaleAnim", &AnimAnswer::ScaleAnimObject);
+    // A picture that changes with the puzzle: a binding names the image and the new sprite.
+    operations.Register("SetSprite", &engine::Image::SetSprite);
     operations.Register("CheckAnswer", &ChoiceCorrect::CheckAnswer);
     operations.Register("AddCount", &CountObject::AddCount);
     operations.Register("SubCount", &CountObject::SubCount);

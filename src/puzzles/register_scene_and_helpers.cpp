@@ -3,10 +3,12 @@
 #include "engine/core/operations.h"
 #include "engine/scene/component_registry.h"
 #include "engine/tween/tween_names.h"
+#include "puzzles/button_press_scale.h"
 #include "puzzles/canvas_setter.h"
 #include "puzzles/cloud_puzzle.h"
 #include "puzzles/color_mix.h"
 #include "puzzles/de_active_game.h"
+#include "puzzles/fade_on_enable.h"
 #include "puzzles/move_object.h"
 #include "puzzles/shake_detect.h"
 #include "puzzles/test_particles.h"
@@ -49,6 +51,10 @@ void RegisterScenePuzzles(engine::ComponentRegistry& components,
 void RegisterPresentationHelpers(engine::ComponentRegistry& components) {
     components.Register<TextWritter>().Field("letterPause", &TextWritter::letterPause);
     components.Register<DeActiveGame>().Field("_delay", &DeActiveGame::_delay);
+    components.Register<FadeOnEnable>().Field("seconds", &FadeOnEnable::seconds);
+    components.Register<ButtonPressScale>()
+        .Field("squeeze", &ButtonPressScale::squeeze)
+        .Field("seconds", &ButtonPressScale::seconds);
     components.Register<TestParticles>().Field("delay", &TestParticles::delay);
     components.Register<CanvasSetter>();
 }
@@ -106,6 +112,7 @@ void RegisterScenePuzzleAndHelperComponents(engine::ComponentRegistry& component
     // Private operations, reached only by the components' own delayed calls.
     operations.Register("LevelEnd", &ColorMix::LevelEnd);
     operations.Register("DeActive", &DeActiveGame::DeActive);
+    operations.Register("Press", &ButtonPressScale::Press);
     operations.Register("DD", &TestParticles::DD);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -41,6 +42,33 @@ class ChangedLevelsTest : public ::testing::Test {
             definition.erase(member);
         } else {
             definition[member] = value;
+        }
+        std::ofstream(file) << definition.dump();
+    }
+    /// Sets one field of the first component of `type` on the level's object at `path`
+    /// (names from the level object down, "" for the level itself).
+    void SetField(const std::string& level, const std::vector<std::string>& path,
+                  const std::string& type, const std::string& field, const nlohmann::json& value) {
+        const std::filesystem::path file = scenes.Path() / "levels" / (level + ".json");
+        nlohmann::json definition = nlohmann::json::parse(std::ifstream(file));
+        nlohmann::json* object = &definition;
+        for (const std::string& name : path) {
+            for (nlohmann::json& child : (*object)["children"]) {
+                if (child["name"] == name) {
+                    object = &child;
+                }
+            }
+            ASSERT_EQ((*object)["name"], name) << level;
+        }
+        if (type == "transform") {
+            (*object)["transform"][field] = value;
+        } else {
+            for (nlohmann::json& component : (*object)["components"]) {
+                if (component["type"] == type) {
+                    component["fields"][field] = value;
+                    break;
+                }
+            }
         }
         std::ofstream(file) << definition.dump();
     }
@@ -103,6 +131,42 @@ TEST_F(ChangedLevelsTest, AWrongMoveMustRunAndMustNotCompleteItsLevel) {
         ASSERT_EQ(level.problems.size(), 1u) << c.wrongMove.dump();
         EXPECT_EQ(level.problems[0].rfind(c.problem, 0), 0u) << level.problems[0];
     }
+}
+
+// What the player would see wrong is found before the level is played: a picture that does
+// not exist (drawn, switched to by a shake or a drop, or named unsafely), a text too long for
+// its box, a clue off the hint card, the card over the question.
+TEST_F(ChangedLevelsTest, ALevelThatWouldLookWrongFails) {
+    SetField("level05", {}, "ShakeDetect", "wakeup", "bear-gone");
+    SetField("level02", {"Question"}, "Text", "text",
+             "Count every star you can see on this screen, then press Check to answer");
+    SetField("level03", {"Clue"}, "transform", "position", {0, 200});
+    SetField("level04", {"Question"}, "transform", "position", {0, -600});
+    SetField("level03", {"Key"}, "DragObject", "onDropped",
+             {{{"target", "../Door"},
+               {"component", "Image"},
+               {"operation", "SetSprite"},
+               {"argument", "/etc/door"}}});
+    SetField("level01", {"Answer7"}, "Image", "sprite", "no-such-picture");
+    const LevelCheckReport report = CheckLevels(scenes.Path() / "main.json");
+    ASSERT_EQ(report.error, "");
+    const std::vector<std::pair<int, std::string>> expected = {
+        {0, "'UI/Levels/Level01/Answer7': sprite 'no-such-picture': neither "},
+        {1, "'UI/Levels/Level02/Question': text 'Count every star"},
+        {2, "'UI/Levels/Level03/Key': sprite '/etc/door': a sprite name is letters"},
+        {2, "'UI/Levels/Level03/Clue': the clue's box lies outside the hint panel 'UI/HintPanel'"},
+        {3, "'UI/Levels/Level04/Question': the hint panel 'UI/HintPanel' covers the question"},
+        {4, "'UI/Levels/Level05': sprite 'bear-gone': neither "},
+    };
+    for (const auto& [index, start] : expected) {
+        const LevelCheck& level = report.levels.at(static_cast<std::size_t>(index));
+        EXPECT_FALSE(level.passed) << start;
+        EXPECT_TRUE(
+            std::any_of(level.problems.begin(), level.problems.end(),
+                        [&](const std::string& problem) { return problem.starts_with(start); }))
+            << start << "\n  first problem: " << (level.problems.empty() ? "" : level.problems[0]);
+    }
+    EXPECT_TRUE(report.levels.at(5).passed);
 }
 
 }  // namespace

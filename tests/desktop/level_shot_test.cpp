@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "../engine/input/screen_guard.h"
@@ -82,6 +84,31 @@ TEST(LevelShotTest, NamesTheLevelsThereAreWhenAskedForAnother) {
     EXPECT_NE(error.find("level 99"), std::string::npos) << error;
     EXPECT_NE(error.find("has levels 1 to"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(out.Path() / "x.png"));
+}
+
+std::string FileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Without a frame count a shot waits until the question is typed out and the tweens are done
+// (level 6 types its question, level 2 shows all at once), so it shows what 5 seconds of play
+// show; and two runs write the same bytes.
+TEST(LevelShotTest, ASettledShotShowsTheTypedLevelTheSameEveryTime) {
+    const engine::testing::TempDir out;
+    for (const int level : {6, 2}) {
+        const std::filesystem::path settled = out.Path() / "settled.png";
+        const std::filesystem::path again = out.Path() / "again.png";
+        const std::filesystem::path later = out.Path() / "later.png";
+        const std::filesystem::path early = out.Path() / "early.png";
+        ASSERT_EQ(RenderLevelShot({level, std::nullopt, {540, 960}, MainScene(), settled}), "");
+        ASSERT_EQ(RenderLevelShot({level, std::nullopt, {540, 960}, MainScene(), again}), "");
+        ASSERT_EQ(RenderLevelShot({level, kMostSettleFrames, {540, 960}, MainScene(), later}), "");
+        ASSERT_EQ(RenderLevelShot({level, 1, {540, 960}, MainScene(), early}), "");
+        EXPECT_TRUE(FileBytes(settled) == FileBytes(again)) << "level " << level;
+        EXPECT_TRUE(FileBytes(settled) == FileBytes(later)) << "level " << level;
+        EXPECT_EQ(FileBytes(settled) != FileBytes(early), level == 6) << "level " << level;
+    }
 }
 
 // The script runner's `screenshot` writes the frame through the desktop renderer.

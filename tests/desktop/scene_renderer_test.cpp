@@ -1,12 +1,16 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "../engine/input/screen_guard.h"
 #include "../engine/store/temp_dir.h"
 #include "app/desktop/offscreen_render.h"
 #include "app/desktop/sdl_handles.h"
+#include "app/desktop/sprite_textures.h"
 #include "engine/core/headless_loop.h"
 #include "engine/platform/resources.h"
 #include "engine/runtime/engine_runtime.h"
@@ -135,7 +139,7 @@ TEST(SpriteRenderTest, StretchesTheSpriteUprightAndTintsIt) {
     engine::testing::ScreenGuard screen{540, 960};
     engine::testing::TempDir assets;
     const std::filesystem::path builtAssets = engine::Resources::AssetsRoot();
-    std::filesystem::create_directories(assets.Path() / "sprites");
+    std::filesystem::create_directories(assets.Path() / "art");
     std::filesystem::create_directory_symlink(builtAssets / "fonts", assets.Path() / "fonts");
     {
         // Four coloured quarters (SDL's software triangles mis-sample textures of 2 x 2).
@@ -154,7 +158,7 @@ TEST(SpriteRenderTest, StretchesTheSpriteUprightAndTintsIt) {
                 row[x] = colours[(y >= kSide / 2 ? 2 : 0) + (x >= kSide / 2 ? 1 : 0)];
             }
         }
-        ASSERT_EQ(IMG_SavePNG(quadrants.get(), (assets.Path() / "sprites/quads.png").c_str()), 0);
+        ASSERT_EQ(IMG_SavePNG(quadrants.get(), (assets.Path() / "art/quads.png").c_str()), 0);
     }
     engine::Resources::SetAssetsRoot(assets.Path());
 
@@ -182,6 +186,60 @@ TEST(SpriteRenderTest, StretchesTheSpriteUprightAndTintsIt) {
     EXPECT_TRUE(testing::Near(frame.At(440, 650), {255, 255, 255}, 2));
     EXPECT_TRUE(testing::Near(frame.At(315, 860), {128, 128, 128}, 2)) << "white times grey";
     EXPECT_TRUE(testing::Near(frame.At(270, 130), {0, 255, 0}, 2));
+}
+
+}  // namespace
+}  // namespace app::desktop
+
+namespace app::desktop {
+namespace {
+
+// An SVG sprite is rasterised at the size it has on screen: its edges stay one pixel sharp
+// at a small and at a large window, where one stretched bitmap would blur at the large one.
+TEST(SpriteRenderTest, RasterisesAnSvgAtItsSizeOnScreen) {
+    engine::RegisterEngineComponents();
+    engine::testing::TempDir assets;
+    const std::filesystem::path builtAssets = engine::Resources::AssetsRoot();
+    std::filesystem::create_directories(assets.Path() / "art");
+    std::filesystem::create_directory_symlink(builtAssets / "fonts", assets.Path() / "fonts");
+    {
+        std::ofstream svg(assets.Path() / "art/halves.svg");
+        svg << R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" viewBox="0 0 10 10">
+                  <rect x="0" y="0" width="5" height="10" fill="#FF0000"/>
+                  <rect x="5" y="0" width="5" height="10" fill="#0000FF"/></svg>)";
+    }
+    engine::Resources::SetAssetsRoot(assets.Path());
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
+        engine::testing::ScreenGuard screen{width, height};
+        engine::ManualClock clock;
+        engine::EngineRuntime runtime(clock);
+        const engine::SceneLoadResult loaded = engine::SceneLoader::LoadFromString(
+            runtime.GetWorld(), R"({"objects": [{"name": "Canvas", "components": [
+              {"type": "Canvas"}, {"type": "CanvasScaler"}], "children": [
+              {"name": "Picture", "components": [{"type": "Image", "fields": {
+                "sprite": "halves", "size": [800, 800]}}]}]}]})");
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+        const testing::RenderedFrame frame(RenderToSurface(runtime.GetWorld()));
+        const int middle = width / 2;
+        const int y = height / 2;
+        EXPECT_TRUE(testing::Near(frame.At(middle - 2, y), {255, 0, 0}, 8)) << width;
+        EXPECT_TRUE(testing::Near(frame.At(middle + 2, y), {0, 0, 255}, 8)) << width;
+    }
+    engine::Resources::SetAssetsRoot(builtAssets);
+}
+
+TEST(SpriteRenderTest, RasterSizesCoverTheScreenSizeOnFewSteps) {
+    for (const float pixels : {0.2f, 1.0f, 7.5f, 8.0f, 100.0f, 257.0f, 999.9f, 4096.0f}) {
+        const int size = SpriteTextures::RasterSize(pixels);
+        EXPECT_GE(static_cast<float>(size), pixels) << pixels;
+        EXPECT_LE(static_cast<float>(size), std::max(1.0f, pixels * 1.125f + 1.0f)) << pixels;
+    }
+    EXPECT_EQ(SpriteTextures::RasterSize(1e6f), 4096);
+    std::set<int> sizes;
+    for (int pixels = 200; pixels <= 400; ++pixels) {
+        sizes.insert(SpriteTextures::RasterSize(static_cast<float>(pixels)));
+    }
+    EXPECT_LE(sizes.size(), 9u) << "a picture growing from 200 to 400 px is rasterised this often";
 }
 
 }  // namespace

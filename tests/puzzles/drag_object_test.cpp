@@ -184,6 +184,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {2.1f, 1.9f},
                  1}));
 
+// What the drop changes in the picture (a door that opens) happens on the drop onto the target.
+TEST_F(DragTest, ADropOntoTheTargetRunsItsPictureChanges) {
+    Load(DragLevel(R"({"xmin": -2.5, "xmax": 2.5, "ymin": -4, "ymax": 4, "onDropped": [
+                         {"target": "../../Target", "component": "Image",
+                          "operation": "SetSprite", "argument": "door-open"}]})",
+                   Call("RayCastHitCheck")));
+    DragThrough({{2.2f, 1.9f}});
+    EXPECT_EQ(Get<engine::Image>("Canvas/Level1/Target").Sprite(), "") << "not while dragging";
+    Release();
+    EXPECT_EQ(Get<engine::Image>("Canvas/Level1/Target").Sprite(), "door-open");
+}
+
 TEST_F(DragTest, ALockedPieceCannotBePickedUpAgain) {
     Load(DragLevel(kWideBounds, Call("RayCastHitCheck")));
     DragThrough({{2.2f, 1.9f}});

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/input/screen_guard.h"
 #include "engine/log/log.h"
 #include "engine/particles/particle_emitter.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas_scaler.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "puzzles/button_press_scale.h"
 #include "puzzles/canvas_setter.h"
 #include "puzzles/de_active_game.h"
+#include "puzzles/fade_on_enable.h"
 #include "puzzles/test_particles.h"
 #include "puzzles/text_writter.h"
 #include "puzzles/utf16_units.h"
@@ -147,6 +152,55 @@ TEST_F(PresentationHelpersTest, DeActiveGameHidesItsObjectAfterEveryActivation) 
     EXPECT_TRUE(banner->ActiveSelf());
     loop.RunFrames(1);
     EXPECT_FALSE(banner->ActiveSelf());
+}
+
+// The curtain after Next: opaque at each enabling whatever alpha it was left with, clear after
+// its seconds, its colour kept.
+TEST_F(PresentationHelpersTest, FadeOnEnableLiftsTheImageFromOpaqueToClearAtEveryEnabling) {
+    engine::SceneObject* curtain = Create("Curtain");
+    curtain->SetActive(false);
+    auto* image = curtain->AddComponent<engine::Image>();
+    image->SetColor({1.0f, 0.9f, 0.8f, 0.25f});
+    curtain->AddComponent<FadeOnEnable>()->seconds = 0.5f;
+    for (int showing = 0; showing < 2; ++showing) {
+        curtain->SetActive(true);
+        EXPECT_FLOAT_EQ(image->GetColor().a, 1.0f);
+        loop.RunFrames(15);
+        EXPECT_GT(image->GetColor().a, 0.0f);
+        EXPECT_LT(image->GetColor().a, 1.0f);
+        loop.RunFrames(16);
+        EXPECT_FLOAT_EQ(image->GetColor().a, 0.0f);
+        EXPECT_FLOAT_EQ(image->GetColor().g, 0.9f);
+        curtain->SetActive(false);
+    }
+}
+
+// A click squeezes the button a little and lets it come back to its own scale; the button's
+// own calls still run, after the squeeze has started.
+TEST_F(PresentationHelpersTest, ButtonPressScaleSqueezesEveryButtonBelowItAtEachClick) {
+    engine::SceneObject* panel = Create("Panel");
+    engine::SceneObject* banner = Create("Banner");
+    auto* hide = banner->AddComponent<DeActiveGame>();
+    engine::SceneObject* control = Create("Control", panel);
+    control->GetTransform().SetLocalScale({2, 2, 1});
+    auto* button = control->AddComponent<engine::Button>();
+    button->SetClickBindings(
+        {engine::Binding{engine::MakeHandle<engine::Component>(hide), "DeActive", {}}});
+    auto* press = panel->AddComponent<ButtonPressScale>();
+    press->seconds = 0.2f;
+    for (int click = 0; click < 2; ++click) {
+        banner->SetActive(true);
+        button->Click();
+        EXPECT_FALSE(banner->ActiveSelf()) << "the button's own call ran";
+        float smallest = 2;
+        for (int frame = 0; frame < 12; ++frame) {
+            loop.RunFrames(1);
+            smallest = std::min(smallest, control->GetTransform().LocalScale().x);
+        }
+        EXPECT_LT(smallest, 1.95f);
+        EXPECT_GT(smallest, 1.7f) << "a small squeeze";
+        EXPECT_FLOAT_EQ(control->GetTransform().LocalScale().x, 2);
+    }
 }
 
 TEST_F(PresentationHelpersTest, TestParticlesFreezesTheEffectAndItsChildrenAfterEachActivation) {

@@ -16,7 +16,10 @@
 #include "engine/platform/device.h"
 #include "engine/store/stored_settings.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "game/game_manager.h"
+#include "puzzles/text_writter.h"
+#include "sdk/recording_advertising.h"
 
 namespace app::desktop {
 
@@ -71,7 +74,37 @@ engine::Button* StartControl(const engine::World& world) {
     return found;
 }
 
+bool Settled(HeadlessLaunch& launch) {
+    if (launch.Tweens().Running() > 0) {
+        return false;
+    }
+    bool settled = true;
+    launch.World().ForEachObject([&settled](engine::SceneObject& object) {
+        if (!settled || !object.ActiveInHierarchy()) {
+            return;
+        }
+        if (const auto* writer = object.GetComponent<bimbop::TextWritter>()) {
+            const engine::Text* label = writer->textComp.Get();
+            settled = !writer->Enabled() || label == nullptr || label->GetText() == writer->message;
+        }
+    });
+    return settled;
+}
+
+// Any fixed number: the same seed gives the same particles in every run.
+constexpr std::uint64_t kShotSeed = 20260101;
+
 }  // namespace
+
+int SettleFrames(HeadlessLaunch& launch, int mostFrames) {
+    int frames = 0;
+    // One frame first: a level's tweens and typing start in its first frame.
+    do {
+        launch.Frames().RunFrames(1);
+        ++frames;
+    } while (frames < mostFrames && !Settled(launch));
+    return frames;
+}
 
 std::string StartAtLevel(HeadlessLaunch& launch, int level) {
     launch.Store().SetInt(bimbop::GameManager::LEVEL_KEY, level - 1);
@@ -115,10 +148,18 @@ std::string RenderLevelShot(const ShotOptions& options) {
         std::ostringstream discarded;
         Transcript transcript(discarded);
         HeadlessLaunch launch(settings, transcript);
+        if (sdk::RecordingAdvertising* adverts = launch.Services().RecordingAdvertising()) {
+            adverts->SetReady(bimbop::GameManager::HINT_PLACEMENT, true);
+        }
+        launch.World().GetRandom().Seed(kShotSeed);
         if (std::string error = StartAtLevel(launch, options.level); !error.empty()) {
             return options.scene.string() + ": " + error;
         }
-        launch.Frames().RunFrames(options.frames);
+        if (options.frames) {
+            launch.Frames().RunFrames(*options.frames);
+        } else {
+            SettleFrames(launch);
+        }
         RenderToPng(launch.World(), options.file);
         return "";
     } catch (const std::exception& error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/desktop/window_size.h"
@@ -12,8 +13,9 @@ namespace app::desktop {
 struct ShotOptions {
     /// 1-based, as the level label counts.
     int level = 1;
-    /// Frames of game time (60 a second) to run after the level starts.
-    int frames = 1;
+    /// Frames of game time (60 a second) to run after the level starts; unset: until the level
+    /// has settled (see SettleFrames).
+    std::optional<int> frames;
     WindowSize window;
     std::filesystem::path scene;
     std::filesystem::path file;
@@ -25,10 +27,20 @@ struct ShotOptions {
 /// failed, or "" once the level is playing.
 std::string StartAtLevel(HeadlessLaunch& launch, int level);
 
+/// The most frames a shot waits for its level to settle: 5 seconds of game time.
+inline constexpr int kMostSettleFrames = 300;
+
+/// Runs frames until nothing on screen moves by itself any more: no tween runs and every
+/// active typewriter has typed its whole text; at least one frame, at most `mostFrames`.
+/// Returns the frames run.
+int SettleFrames(HeadlessLaunch& launch, int mostFrames = kMostSettleFrames);
+
 /// Starts the game headless on a new, throw-away data directory with level `level` stored as
-/// the current one, on a screen of the window's size at 96 dpi, starts that level as the
-/// start control does, runs `frames` frames and writes the frame as a PNG. Needs no display.
-/// Returns an error message naming what failed, or "" when the file was written.
+/// the current one, on a screen of the window's size at 96 dpi, the hint's advert ready and
+/// the world's random numbers seeded the same every time (so particles repeat), starts that
+/// level as the start control does, runs `frames` frames (or settles) and writes the frame as
+/// a PNG. Needs no display. Returns an error message naming what failed, or "" when the file
+/// was written.
 std::string RenderLevelShot(const ShotOptions& options);
 
 }  // namespace app::desktop

@@ -43,7 +43,7 @@ struct PlayArguments {
 
 struct ShotArguments {
     int level = 1;
-    int frames = 1;
+    std::optional<int> frames;
     std::string window = "540x960";
     std::string scene = MainScene();
     std::string file;
@@ -103,12 +103,13 @@ void AddPlayOptions(CLI::App& cli, int& exitCode) {
 void AddShotCommand(CLI::App& cli, int& exitCode) {
     auto arguments = std::make_shared<ShotArguments>();
     CLI::App* shot =
-        cli.add_subcommand("shot", "Render a level after some frames to a PNG, without a display");
+        cli.add_subcommand("shot", "Render a settled level to a PNG, without a display");
     shot->add_option("--level", arguments->level, "The level, counted from 1")
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
-    shot->add_option("--frames", arguments->frames, "Frames (at 60 a second) to run first")
-        ->capture_default_str()
+    shot->add_option("--frames", arguments->frames,
+                     "Frames (at 60 a second) to run first; without it, until the level has "
+                     "settled (at most 5 s)")
         ->check(CLI::NonNegativeNumber);
     shot->add_option("--window", arguments->window, "The picture's size in pixels")
         ->capture_default_str()

@@ -66,8 +66,8 @@ int RowOf(engine::TextAlignment alignment) {
 
 SceneRenderer::SceneRenderer(SDL_Renderer& renderer, const std::filesystem::path& assetsRoot)
     : renderer_(renderer),
-      sprites_(renderer, assetsRoot / kSpriteFolder),
-      texts_(renderer, assetsRoot / kFontPath) {}
+      sprites_(renderer, assetsRoot / kArtFolder),
+      texts_(renderer, assetsRoot / kFontFile) {}
 
 void SceneRenderer::Build(const engine::World& world, DrawList& list) {
     list.Clear();
@@ -118,10 +118,13 @@ void SceneRenderer::DrawImage(const engine::Image& image, const Affine2& toPixel
     if (color.a == 0) {
         return;
     }
-    SDL_Texture* texture = image.Sprite().empty() ? nullptr : sprites_.Find(image.Sprite());
+    const Vector2 scales = toPixels.AxisScales();
+    SDL_Texture* texture =
+        image.Sprite().empty()
+            ? nullptr
+            : sprites_.Find(image.Sprite(), image.Size().x * scales.x, image.Size().y * scales.y);
     ShapeSpec form{texture ? engine::ImageShape::Rectangle : image.Shape(), image.Size(),
                    image.CornerRadius(), image.GetFillMethod(), image.FillAmount()};
-    const Vector2 scales = toPixels.AxisScales();
     const std::vector<Vector2> outline = VisibleOutline(form, std::max(scales.x, scales.y));
     if (outline.size() < 3) {
         return;

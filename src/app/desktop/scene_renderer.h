@@ -9,6 +9,8 @@
 #include "app/desktop/draw_list.h"
 #include "app/desktop/sprite_textures.h"
 #include "app/desktop/text_textures.h"
+#include "app/font_metrics.h"
+#include "app/sprite_files.h"
 #include "engine/core/world.h"
 #include "engine/math/color.h"
 
@@ -19,11 +21,6 @@ class Text;
 }  // namespace engine
 
 namespace app::desktop {
-
-/// The font every text is drawn with, under the assets folder.
-inline constexpr const char* kFontPath = "fonts/DejaVuSans-Bold.ttf";
-/// The folder of sprite files ("<name>.png") under the assets folder.
-inline constexpr const char* kSpriteFolder = "sprites";
 
 /// Draws whatever a world holds, as its main camera sees it on the device's screen: images
 /// (sprites or shapes, tinted, cut by their fill), texts and particles, in hierarchy order
@@ -40,8 +37,11 @@ class SceneRenderer {
     void Build(const engine::World& world, DrawList& list);
     /// Clears the target and draws `list` (without presenting it).
     void Draw(const DrawList& list);
-    /// Call once per presented frame: lets go of texts that are no longer shown.
-    void EndFrame() { texts_.EndFrame(); }
+    /// Call once per presented frame: lets go of texts and pictures that are no longer shown.
+    void EndFrame() {
+        texts_.EndFrame();
+        sprites_.EndFrame();
+    }
 
     /// The colour behind everything.
     static constexpr engine::Color kBackground{0, 0, 0, 1};

@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/log/log.h"
 
 namespace app::desktop {
 
 TextTextures::TextTextures(SDL_Renderer& renderer, std::filesystem::path fontFile)
-    : renderer_(renderer), fontFile_(std::move(fontFile)) {
+    : renderer_(renderer), fontFile_(std::move(fontFile)), metrics_(fontFile_) {
     constexpr int kFirstSize = 16;
     font_.reset(TTF_OpenFont(fontFile_.c_str(), kFirstSize));
     if (font_ == nullptr) {
@@ -36,9 +37,15 @@ TextTexture TextTextures::Get(const std::string& text, int pixelSize, int wrapWi
         static constexpr int kAligns[] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER,
                                           TTF_WRAPPED_ALIGN_RIGHT};
         TTF_SetFontWrappedAlign(font_.get(), kAligns[static_cast<int>(align)]);
-        SurfacePtr surface(TTF_RenderUTF8_Blended_Wrapped(font_.get(), text.c_str(),
-                                                          {255, 255, 255, 255},
-                                                          static_cast<Uint32>(std::get<2>(key))));
+        const std::vector<std::string> wrapped =
+            metrics_.WrapLines(text, pixelSize, std::get<2>(key));
+        std::string lines;
+        for (std::size_t i = 0; i < wrapped.size(); ++i) {
+            lines += (i == 0 ? "" : "\n") + wrapped[i];
+        }
+        // Broken already: SDL_ttf only breaks at the newlines.
+        SurfacePtr surface(
+            TTF_RenderUTF8_Blended_Wrapped(font_.get(), lines.c_str(), {255, 255, 255, 255}, 0));
         if (surface != nullptr) {
             entry.texture.reset(SDL_CreateTextureFromSurface(&renderer_, surface.get()));
             entry.width = surface->w;

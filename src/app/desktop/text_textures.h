@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "app/desktop/sdl_handles.h"
+#include "app/font_metrics.h"
 
 namespace app::desktop {
 
@@ -23,8 +24,9 @@ struct TextTexture {
 };
 
 /// Renders texts with one TrueType font at the pixel sizes asked for, so that they are crisp
-/// at every window size, and keeps each texture while it is in use. Must not outlive the
-/// renderer.
+/// at every window size, and keeps each texture while it is in use. Lines break where
+/// FontMetrics breaks them, so the level checker's measures hold on screen. Must not outlive
+/// the renderer.
 class TextTextures {
   public:
     /// Throws std::runtime_error naming the font file when it cannot be opened.
@@ -48,6 +50,7 @@ class TextTextures {
 
     SDL_Renderer& renderer_;
     std::filesystem::path fontFile_;
+    FontMetrics metrics_;
     // One face, resized for each text: re-opening the file per size would parse it again.
     FontPtr font_;
     int fontSize_ = 0;

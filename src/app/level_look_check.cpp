@@ -1,0 +1,165 @@
+#include "app/level_look_check.h"
+
+#include <cmath>
+#include <functional>
+
+#include "app/sprite_files.h"
+#include "engine/core/transform.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/hint_reference_object.h"
+#include "puzzles/drag_object.h"
+#include "puzzles/shake_detect.h"
+
+namespace app {
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vector2;
+
+/// An axis-aligned box in world units.
+struct Box {
+    Vector2 low;
+    Vector2 high;
+    bool Contains(const Box& other) const {
+        constexpr float kSlack = 1e-4f;
+        return other.low.x >= low.x - kSlack && other.low.y >= low.y - kSlack &&
+               other.high.x <= high.x + kSlack && other.high.y <= high.y + kSlack;
+    }
+    bool Overlaps(const Box& other) const {
+        return other.low.x < high.x && low.x < other.high.x && other.low.y < high.y &&
+               low.y < other.high.y;
+    }
+};
+
+Box WorldBox(const SceneObject& object, Vector2 size) {
+    const engine::Transform& transform = object.GetTransform();
+    const engine::Vector3 centre = transform.Position();
+    const engine::Vector3 scale = transform.LossyScale();
+    const Vector2 half{std::abs(size.x * scale.x) / 2, std::abs(size.y * scale.y) / 2};
+    return {{centre.x - half.x, centre.y - half.y}, {centre.x + half.x, centre.y + half.y}};
+}
+
+void ForEachInTree(const SceneObject& object,
+                   const std::function<void(const SceneObject&)>& visit) {
+    visit(object);
+    for (const engine::Transform* child : object.GetTransform().Children()) {
+        ForEachInTree(child->Object(), visit);
+    }
+}
+
+/// The sprite names an object's components draw or switch to.
+std::vector<std::string> SpriteNames(const SceneObject& object) {
+    std::vector<std::string> names;
+    auto fromBindings = [&names](const std::vector<engine::Binding>& calls) {
+        for (const engine::Binding& call : calls) {
+            if (call.operation == "SetSprite") {
+                if (const auto* name = std::get_if<std::string>(&call.argument)) {
+                    names.push_back(*name);
+                }
+            }
+        }
+    };
+    for (const auto& component : object.Components()) {
+        if (const auto* image = dynamic_cast<const engine::Image*>(component.get())) {
+            if (!image->Sprite().empty()) {
+                names.push_back(image->Sprite());
+            }
+        } else if (const auto* shake = dynamic_cast<const bimbop::ShakeDetect*>(component.get())) {
+            // An empty name goes back to the image's shape.
+            if (!shake->wakeup.empty()) {
+                names.push_back(shake->wakeup);
+            }
+        } else if (const auto* drag = dynamic_cast<const bimbop::DragObject*>(component.get())) {
+            fromBindings(drag->onDropped);
+        }
+    }
+    return names;
+}
+
+/// Why the text does not fit its box at one of the checked scales, or "".
+std::string TextOverflow(const engine::Text& text, float relativeScale, FontMetrics& metrics) {
+    for (const float screen : kCheckedScreenScales) {
+        const float scale = screen * relativeScale;
+        const int pixelSize =
+            static_cast<int>(std::lround(static_cast<float>(text.FontSize()) * scale));
+        if (pixelSize < 1) {
+            continue;
+        }
+        const float perPixel = static_cast<float>(text.FontSize()) / static_cast<float>(pixelSize);
+        const int wrapWidth = std::max(1, static_cast<int>(std::floor(text.Size().x / perPixel)));
+        const int boxHeight = static_cast<int>(std::floor(text.Size().y / perPixel));
+        const TextExtent extent = metrics.Measure(text.GetText(), pixelSize, wrapWidth);
+        const std::string where = " at " + std::to_string(pixelSize) + " px (screen height " +
+                                  std::to_string(static_cast<int>(std::lround(1920 * screen))) +
+                                  ")";
+        if (extent.wordTooWide) {
+            return "a word is wider than its box's " + std::to_string(wrapWidth) + " px" + where;
+        }
+        if (extent.height > boxHeight) {
+            return "its lines take " + std::to_string(extent.height) + " px of its box's " +
+                   std::to_string(boxHeight) + " px" + where;
+        }
+    }
+    return "";
+}
+
+void CheckHintCard(const SceneObject& level, const SceneObject* panel,
+                   std::vector<std::string>& problems) {
+    const auto* reference = level.GetComponent<bimbop::HintReferNceObject>();
+    const SceneObject* clue = reference ? reference->hintObject.Get() : nullptr;
+    const engine::Image* card = panel ? panel->GetComponent<engine::Image>() : nullptr;
+    if (clue == nullptr || card == nullptr) {
+        return;
+    }
+    const Box cardBox = WorldBox(*panel, card->Size());
+    if (const auto* text = clue->GetComponent<engine::Text>()) {
+        if (!cardBox.Contains(WorldBox(*clue, text->Size()))) {
+            problems.push_back("'" + clue->Path() +
+                               "': the clue's box lies outside the hint panel '" + panel->Path() +
+                               "'");
+        }
+    }
+    for (const engine::Transform* child : level.GetTransform().Children()) {
+        const SceneObject& object = child->Object();
+        const auto* question = object.GetComponent<engine::Text>();
+        if (object.Name() == "Question" && question != nullptr &&
+            cardBox.Overlaps(WorldBox(object, question->Size()))) {
+            problems.push_back("'" + object.Path() + "': the hint panel '" + panel->Path() +
+                               "' covers the question");
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> LevelLookProblems(const SceneObject& level, const SceneObject* hintPanel,
+                                           const std::filesystem::path& artFolder,
+                                           FontMetrics& metrics) {
+    std::vector<std::string> problems;
+    const float levelScale = level.GetTransform().LossyScale().y;
+    ForEachInTree(level, [&](const SceneObject& object) {
+        for (const std::string& name : SpriteNames(object)) {
+            if (const SpriteFile file = FindSpriteFile(artFolder, name); !file.error.empty()) {
+                problems.push_back("'" + object.Path() + "': " + file.error);
+            }
+        }
+        for (const auto& component : object.Components()) {
+            const auto* text = dynamic_cast<const engine::Text*>(component.get());
+            if (text == nullptr || text->GetText().empty() || levelScale == 0) {
+                continue;
+            }
+            const float relative = object.GetTransform().LossyScale().y / levelScale;
+            if (const std::string overflow = TextOverflow(*text, relative, metrics);
+                !overflow.empty()) {
+                problems.push_back("'" + object.Path() + "': text '" + text->GetText() +
+                                   "': " + overflow);
+            }
+        }
+    });
+    CheckHintCard(level, hintPanel, problems);
+    return problems;
+}
+
+}  // namespace app
