@@ -12,10 +12,14 @@ namespace vantrel::analytics {
 /// through the ANALYTICS_DEBUG_* macros below, which vanish with their build switch.
 class AnalyticsDebug {
   public:
+    /// Put before every info, warning and error line; the colour tags are part of the text.
     static constexpr std::string_view PREFIX = "<color=#00B6FF>[Analytics Module] </color>";
 
+    /// Writes an info line behind PREFIX.
     static void Log(std::string_view message) { Write(engine::LogLevel::Info, message); }
+    /// Writes a warning line behind PREFIX.
     static void LogWarning(std::string_view message) { Write(engine::LogLevel::Warning, message); }
+    /// Writes an error line behind PREFIX.
     static void LogError(std::string_view message) { Write(engine::LogLevel::Error, message); }
     /// Hands the exception's text to the exception channel, without the prefix.
     static void LogException(const std::exception& exception) {

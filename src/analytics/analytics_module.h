@@ -36,7 +36,9 @@ class TrackEventCacheDataQueue;
 /// What the module runs on. The world must have its stored settings set; the world and the
 /// clients must outlive the module's object.
 struct AnalyticsEnvironment {
+    /// The world the module's object is made in; its stored settings keep the module's records.
     engine::World& world;
+    /// The outside-service clients the module's adapters call.
     sdk::Services services;
     /// Produces the settings record; when empty, AnalyticsModuleSettings::Load reads the asset
     /// "Analytics/Settings". Returning null fails the initialisation.
@@ -52,8 +54,10 @@ class AnalyticsModule : public engine::Component {
     ENGINE_COMPONENT("AnalyticsModule")
 
   public:
+    /// The service an event goes to.
     using ETrackingEndpoint = vantrel::analytics::ETrackingEndpoint;
 
+    /// The module's own version, kept apart from the game's.
     static constexpr std::string_view VERSION = "2.4.13";
     /// Seconds to wait for conversion data before held-back events are sent without it.
     static constexpr double CONVERSION_DATA_TIMEOUT_SECONDS = 60.0;

@@ -22,8 +22,11 @@ class AppsflyerCallbacks : public engine::Component, public sdk::ConversionDataL
     /// Passes the text on to the module's UpdateAppsFlyerConversionData; dropped with an
     /// error when the module is gone.
     void onConversionDataSuccess(const std::string& conversionData) override;
+    /// Logs the failure as an error.
     void onConversionDataFail(const std::string& error) override;
+    /// Logs the attribution; the module does not use it.
     void onAppOpenAttribution(const std::string& attributionData) override;
+    /// Logs the failure as an error.
     void onAppOpenAttributionFailure(const std::string& error) override;
 
   private:

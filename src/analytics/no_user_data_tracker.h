@@ -11,6 +11,7 @@ namespace vantrel::analytics {
 /// Its record, stored under "NO_USER_DATA", holds only its key.
 class NoUserDataScriptableTracker : public AScriptableTrackerT<EmptyUserData> {
   public:
+    /// The stored-settings key of the record.
     static constexpr std::string_view STORAGE_KEY = "NO_USER_DATA";
 
     std::string_view storageKey() const override { return STORAGE_KEY; }

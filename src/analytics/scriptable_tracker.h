@@ -27,7 +27,9 @@ class AScriptableTracker {
   public:
     AScriptableTracker() = default;
     virtual ~AScriptableTracker() = default;
+    /// Movable, so that a tracker read from its asset can be moved into place.
     AScriptableTracker(AScriptableTracker&&) = default;
+    /// Movable, so that a tracker read from its asset can be moved into place.
     AScriptableTracker& operator=(AScriptableTracker&&) = default;
 
     /// Lower orders are bound and asked first. Not stored with the asset.
@@ -45,6 +47,7 @@ class AScriptableTracker {
 
     /// The asset's name: the last part of its resources path.
     const std::string& name() const { return m_name; }
+    /// Set when the tracker is loaded from its asset.
     void SetName(std::string assetName) { m_name = std::move(assetName); }
 
   protected:
@@ -63,16 +66,21 @@ class AScriptableTrackerT : public AScriptableTracker {
   public:
     /// An event raised while no session was open, with a copy of its data.
     struct EventCache {
+        /// As passed to TrackEvent.
         std::string eventName;
+        /// A copy of the data; none when null was passed.
         std::optional<EventData> eventData;
+        /// The service the event goes to.
         ETrackingEndpoint endPoint;
     };
 
     /// The stored-settings key of the tracker's record.
     virtual std::string_view storageKey() const = 0;
 
+    /// The record, loaded on first use; throws std::logic_error before binding.
     AUserData& GetUserData() override { return userData(); }
 
+    /// Binds the module and registers the interruption token; only the module calls it.
     void InternalInitialize(AnalyticsModule& module) override {
         ANALYTICS_DEBUG_LOG("Initializing Tracker: " + name());
         m_analyticsModule = engine::MakeHandle(&module);
@@ -103,6 +111,7 @@ class AScriptableTrackerT : public AScriptableTracker {
         }
         return *m_userData;
     }
+    /// Replaces the record; it is not saved until its Save is called.
     void setUserData(std::unique_ptr<T> record) { m_userData = std::move(record); }
 
     /// Hands the event to the module while it has an open session, followed by the events

@@ -6,8 +6,10 @@ namespace vantrel::analytics {
 /// starts and ends count as interrupted.
 class SessionInterruptionToken {
   public:
+    /// Starts active or not.
     explicit SessionInterruptionToken(bool active) : isActive(active) {}
 
+    /// Read at every session start and end; main thread only.
     bool isActive;
 };
 

@@ -46,6 +46,7 @@ class TrackerRegistry {
                         });
     }
 
+    /// Whether tracker assets may name this type.
     static bool IsRegistered(std::string_view typeName);
 
     /// The tracker of the asset at the resources path, named after the path's last part, or

@@ -20,9 +20,13 @@ class AUserData {
   public:
     AUserData() = default;
     virtual ~AUserData() = default;
+    /// Copies the record, bound world included.
     AUserData(const AUserData&) = default;
+    /// Copies the record, bound world included.
     AUserData& operator=(const AUserData&) = default;
+    /// Moves the record, bound world included.
     AUserData(AUserData&&) = default;
+    /// Moves the record, bound world included.
     AUserData& operator=(AUserData&&) = default;
 
     /// Text for logs; by default the record's type name.
@@ -43,8 +47,10 @@ class AUserData {
     /// The world whose store the record is saved in and whose clock dates it; it must
     /// outlive the record.
     void BindWorld(engine::World& world) { m_world = &world; }
+    /// The bound world, or null before BindWorld.
     engine::World* BoundWorld() const { return m_world; }
 
+    /// The stored-settings key; the loader sets it to the key the record was read from.
     std::string storageKey;
 
   protected:
@@ -76,6 +82,7 @@ class EmptyUserData : public AUserData {
     void Populate(EventData& /*dictionary*/) const override {}
     std::string ToJson() const override;
 
+    /// Only the base's members.
     static constexpr auto JsonFields() { return BaseJsonFields(); }
 };
 

@@ -15,8 +15,11 @@ class ConversionDataListener {
     virtual ~ConversionDataListener() = default;
     /// Conversion data of the install, as JSON text.
     virtual void onConversionDataSuccess(const std::string& conversionData) = 0;
+    /// Why the install's conversion data could not be had.
     virtual void onConversionDataFail(const std::string& error) = 0;
+    /// Attribution of an app opened through a link, as JSON text.
     virtual void onAppOpenAttribution(const std::string& attributionData) = 0;
+    /// Why the attribution of an app open could not be had.
     virtual void onAppOpenAttributionFailure(const std::string& error) = 0;
 };
 

@@ -8,6 +8,7 @@ namespace sdk {
 
 /// Where the attribution client gets the install's conversion data from.
 struct AttributionSource {
+    /// The kinds of source; each says how it uses `delaySeconds` and `text`.
     enum class Kind {
         /// Never answers.
         None,
@@ -20,8 +21,11 @@ struct AttributionSource {
         /// The body of an HTTP GET of the URL `text`.
         Url,
     };
+    /// Which source answers.
     Kind kind = Kind::Organic;
+    /// Seconds before the organic answer, measured in real time; 0 or more.
     double delaySeconds = 2.0;
+    /// The file path, failure text or URL; empty for the other kinds.
     std::string text;
 };
 

@@ -19,9 +19,13 @@ using RecordedArgument = std::variant<std::monostate, std::string, std::int64_t,
 /// every call recorded in the process, so calls on different clients can be put in order.
 /// `times` counts a query repeated identically, back to back, kept once (see AddQuery).
 struct RecordedCall {
+    /// The method called, by its name.
     std::string operation;
+    /// Copies of the arguments, in the method's order.
     std::vector<RecordedArgument> arguments;
+    /// Process-wide order of the call; starts at 1.
     std::uint64_t sequence = 0;
+    /// How often the call came in a row; above 1 only for queries.
     std::size_t times = 1;
 };
 
@@ -35,6 +39,7 @@ class CallLog {
     /// kept call only counts up that call's `times`, so polling keeps the log's size fixed.
     void AddQuery(std::string_view operation, std::vector<RecordedArgument> arguments = {});
 
+    /// The kept calls, in order.
     const std::vector<RecordedCall>& Calls() const { return calls_; }
     /// The operation names of the kept calls, in order.
     std::vector<std::string> Operations() const;
@@ -42,7 +47,9 @@ class CallLog {
     std::vector<RecordedCall> CallsOf(std::string_view operation) const;
     /// Every call received, kept or discarded.
     std::size_t Received() const { return received_; }
+    /// Forgets the kept calls and resets the received count.
     void Clear();
+    /// While true, later calls are only counted; kept calls stay.
     void SetDiscarding(bool discarding) { discarding_ = discarding; }
 
   private:

@@ -8,14 +8,23 @@ namespace sdk {
 
 /// The arguments of the social SDK's initialisation. Optional ones are passed as none.
 struct FacebookInitOptions {
+    /// The application's identifier at the service.
     std::string appId;
+    /// A secret: the working SDK stores and logs only whether it is set.
     std::optional<std::string> clientToken;
+    /// Asks the SDK to keep a cookie for the session.
     bool cookie = true;
+    /// Asks the SDK to log its own messages.
     bool logging = true;
+    /// Asks the SDK to fetch the login status at start-up.
     bool status = true;
+    /// Asks the SDK to render the social plugins of the page.
     bool xfbml = false;
+    /// Asks for requests to friends without a confirmation dialog.
     bool frictionlessRequests = true;
+    /// An earlier login's answer to start from.
     std::optional<std::string> authResponse;
+    /// Locale of the SDK's own texts, as "language_TERRITORY".
     std::string javascriptSdkLocale = "en_US";
     /// Called when the SDK hides the application (for a dialog); may be empty.
     std::function<void(bool)> onHideApplication;

@@ -15,8 +15,12 @@ constexpr std::size_t kMaxAnswerBytes = 1024 * 1024;
 struct HttpRequest {
     /// "POST" or "GET".
     std::string method = "POST";
+    /// Where the request goes. The working transport refuses all but https, and http to a
+    /// loopback host.
     std::string url;
+    /// Header names and values, sent in this order.
     std::vector<std::pair<std::string, std::string>> headers;
+    /// Sent as is with a POST; ignored by a GET.
     std::string body;
     /// The whole exchange, connection included, ends after this long.
     std::chrono::milliseconds timeout{10'000};
@@ -25,8 +29,11 @@ struct HttpRequest {
 /// The outcome of one exchange: an answer (`status` > 0) or none (`status` 0 and `error` saying
 /// why: no network, refused URL, timed out, cancelled, an answer body too large).
 struct HttpResponse {
+    /// The HTTP status code of the answer; 0 when none came.
     long status = 0;
+    /// The answer's body, at most kMaxAnswerBytes; empty without an answer.
     std::string body;
+    /// Why no answer came; empty when one did.
     std::string error;
 };
 

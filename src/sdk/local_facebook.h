@@ -13,6 +13,7 @@ namespace sdk {
 /// as set or not. Main thread only.
 class LocalFacebookSdk : public FacebookSdk {
   public:
+    /// The outbox value holding the state, as JSON text.
     static constexpr std::string_view kStateKey = "facebook.state";
 
     /// The outbox, when given, must outlive the SDK.

@@ -24,20 +24,25 @@ struct OutboxEvent {
     std::string service;
     /// Given when the event was recorded and kept across retries and launches.
     std::string insertId;
+    /// The event's name, for logs and the inspector.
     std::string eventType;
     /// Milliseconds since the epoch.
     std::int64_t timeMs = 0;
     /// The recording client's session start, in milliseconds since the epoch.
     std::int64_t sessionId = 0;
+    /// As sent: the event's JSON text.
     std::string body;
-    /// Upload attempts that failed so far, and the last one's outcome ("" before any).
+    /// Upload attempts that failed so far.
     int attempts = 0;
+    /// The last failed attempt's outcome, as RoundReport::lastAnswer gives it; "" before any.
     std::string lastResult;
 };
 
 /// How much may wait for one service before the oldest events are dropped.
 struct OutboxLimits {
+    /// Events kept per service at most.
     std::size_t maxEvents = 10'000;
+    /// Bytes of event bodies kept per service at most.
     std::size_t maxBytes = 20 * 1024 * 1024;
 };
 
@@ -52,6 +57,7 @@ struct OutboxLimits {
 /// directory cannot hold an outbox at all, the whole outbox lives in memory for the run.
 class Outbox {
   public:
+    /// The outbox's file name in the data directory.
     static constexpr std::string_view kFileName = "outbox.sqlite";
 
     /// Opens or creates the outbox in dataDir (creating the directory too). A file that is not
@@ -93,6 +99,7 @@ class Outbox {
     /// Stores the value only when the key is missing; returns the value the key then holds.
     std::string GetOrSetValue(std::string_view key, std::string_view value);
 
+    /// Where the outbox file is, or would be when the outbox lives in memory.
     const std::filesystem::path& FilePath() const { return file_; }
     /// True when the data directory could hold no outbox and events live only in memory.
     bool InMemory() const { return inMemory_; }

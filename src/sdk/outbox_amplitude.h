@@ -17,17 +17,24 @@ namespace sdk {
 struct AmplitudeDeviceFacts {
     /// At least 5 characters; a shorter one is replaced by a random UUID (with a warning).
     std::string deviceId;
+    /// The game's version, sent as "app_version".
     std::string appVersion;
+    /// Sent as "platform" ("Desktop" on the desktop).
     std::string platform;
+    /// The operating system's name without its version, sent as "os_name".
     std::string osName;
 };
 
 /// Where events go. Upload happens only when `url` and a key (this override, else the key
 /// passed to init) are both set, and `mayUpload` holds; otherwise events stay in the outbox.
 struct AmplitudeUploadConfig {
+    /// The endpoint events are posted to; empty for no upload.
     std::string url;
+    /// Used instead of the key passed to init when not empty.
     std::string apiKeyOverride;
+    /// False when another process uploads this outbox.
     bool mayUpload = true;
+    /// When uploads start and how long they may take.
     UploadOptions options;
 };
 
@@ -72,6 +79,7 @@ class OutboxAmplitude : public AmplitudeLibrary, public AmplitudeClient {
     void BeginShutdown();
     /// Whether an upload thread runs.
     bool IsUploading() const { return worker_ != nullptr; }
+    /// The session's start, in milliseconds since the epoch; stamped on every event.
     std::int64_t SessionId() const { return sessionId_; }
 
   private:

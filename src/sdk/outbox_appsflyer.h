@@ -18,11 +18,17 @@ namespace sdk {
 /// `baseUrl`, a dev key and an app id are all set (each override here wins over what initSDK
 /// passes), and `mayUpload` holds; otherwise events stay in the outbox.
 struct AppsFlyerConfig {
+    /// Where startSDK gets the install's conversion data from.
     AttributionSource attribution;
+    /// The service root; in-app events go to `<baseUrl>/inappevent/<app id>`.
     std::string baseUrl;
+    /// Used instead of the dev key passed to initSDK when not empty.
     std::string devKeyOverride;
+    /// Used instead of the app id passed to initSDK when not empty.
     std::string appIdOverride;
+    /// False when another process uploads this outbox.
     bool mayUpload = true;
+    /// When uploads start and how long they may take; also times a URL source.
     UploadOptions options;
 };
 
@@ -35,7 +41,9 @@ struct AppsFlyerConfig {
 /// Main thread only.
 class OutboxAppsFlyer : public AppsFlyerClient {
   public:
+    /// The outbox value holding the install identifier.
     static constexpr std::string_view kInstallIdKey = "appsflyer.install_id";
+    /// The outbox value caching the first launch's organic answer.
     static constexpr std::string_view kConversionDataKey = "appsflyer.conversion_data";
 
     /// The outbox and the clock (whose real time times the organic answer) must outlive it.
@@ -61,6 +69,7 @@ class OutboxAppsFlyer : public AppsFlyerClient {
     void Shutdown();
     /// Starts the shutdown bound of the upload and returns at once; Shutdown then waits.
     void BeginShutdown();
+    /// Whether an upload thread runs.
     bool IsUploading() const { return worker_ != nullptr; }
     /// Whether this run created the install identifier.
     bool IsFirstLaunch() const { return firstLaunch_; }

@@ -13,8 +13,11 @@ using PropertyValue = std::variant<std::monostate, std::string, std::int32_t, st
 
 /// A named property value.
 struct Property {
+    /// The name; distinct within its list.
     std::string key;
+    /// The value; std::monostate for none.
     PropertyValue value;
+    /// Equal when both name and value are.
     bool operator==(const Property&) const = default;
 };
 
@@ -23,8 +26,11 @@ using Properties = std::vector<Property>;
 
 /// A named text value.
 struct TextProperty {
+    /// The name; distinct within its list.
     std::string key;
+    /// The text.
     std::string value;
+    /// Equal when both name and text are.
     bool operator==(const TextProperty&) const = default;
 };
 
@@ -33,8 +39,11 @@ using TextProperties = std::vector<TextProperty>;
 
 /// A named switch.
 struct FlagProperty {
+    /// The name; distinct within its list.
     std::string key;
+    /// Whether the switch is on.
     bool value = false;
+    /// Equal when both name and state are.
     bool operator==(const FlagProperty&) const = default;
 };
 

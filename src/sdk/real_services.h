@@ -23,6 +23,7 @@ namespace sdk {
 /// bundle returned by View refers to its members.
 class RealServices {
   public:
+    /// The lock file in the data directory held by the process that uploads.
     static constexpr std::string_view kUploadLockName = "outbox.lock";
 
     /// Use MakeRealServices.
@@ -40,9 +41,13 @@ class RealServices {
     /// in the outbox for the next launch. Idempotent; the clients still record afterwards.
     void Shutdown();
 
+    /// The outbox every client writes to.
     Outbox& GetOutbox() { return *outbox_; }
+    /// The product-analytics client.
     OutboxAmplitude& Amplitude() { return amplitude_; }
+    /// The attribution client.
     OutboxAppsFlyer& AppsFlyer() { return appsFlyer_; }
+    /// The social SDK.
     LocalFacebookSdk& Facebook() { return facebook_; }
     /// Whether this process may upload from the outbox.
     bool MayUpload() const { return mayUpload_; }

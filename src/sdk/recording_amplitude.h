@@ -24,7 +24,9 @@ class RecordingAmplitude : public AmplitudeLibrary, public AmplitudeClient {
     void uploadEvents() override;
     void logRevenue(const std::string& productId, std::int32_t quantity, double price) override;
 
+    /// The calls received.
     CallLog& Log() { return log_; }
+    /// The calls received.
     const CallLog& Log() const { return log_; }
 
   private:

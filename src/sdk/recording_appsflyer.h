@@ -20,17 +20,23 @@ class RecordingAppsFlyer : public AppsFlyerClient {
     std::string getAppsFlyerId() override;
     void sendEvent(const std::string& eventName, const TextProperties& eventValues) override;
 
+    /// Sets what getAppsFlyerId returns; not recorded.
     void SetAppsFlyerId(std::string id) { appsFlyerId_ = std::move(id); }
 
     /// Hands a result to the listener component on the registered object. Returns false when
     /// there is none: initSDK was not called, or the object (also one being destroyed) or its
     /// listener is gone.
     bool DeliverConversionDataSuccess(const std::string& conversionData);
+    /// Like DeliverConversionDataSuccess, for a conversion-data failure.
     bool DeliverConversionDataFail(const std::string& error);
+    /// Like DeliverConversionDataSuccess, for an app-open attribution.
     bool DeliverAppOpenAttribution(const std::string& attributionData);
+    /// Like DeliverConversionDataSuccess, for an app-open attribution failure.
     bool DeliverAppOpenAttributionFailure(const std::string& error);
 
+    /// The calls received.
     CallLog& Log() { return log_; }
+    /// The calls received.
     const CallLog& Log() const { return log_; }
 
   private:

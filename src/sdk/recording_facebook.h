@@ -13,7 +13,9 @@ class RecordingFacebook : public FacebookSdk {
     void setAdvertiserIDCollectionEnabled(bool enabled) override;
     void Init(const FacebookInitOptions& options) override;
 
+    /// The calls received.
     CallLog& Log() { return log_; }
+    /// The calls received.
     const CallLog& Log() const { return log_; }
 
   private:

@@ -11,7 +11,9 @@ namespace sdk {
 /// limit answer waits 30 s, without jitter. Not thread-safe.
 class RetrySchedule {
   public:
+    /// Waits are in whole milliseconds.
     using Duration = std::chrono::milliseconds;
+    /// The wait after a rate-limit answer.
     static constexpr std::chrono::seconds kRateLimitWait{30};
 
     /// `jitter` returns factors in [0.5, 1.5]; by default a random one.
@@ -21,6 +23,7 @@ class RetrySchedule {
     Duration NextAfterFailure();
     /// A delivery ends the run of failures: the next failure waits the shortest time again.
     void Reset() { failures_ = 0; }
+    /// Failures in a row since the last Reset.
     std::size_t Failures() const { return failures_; }
 
   private:

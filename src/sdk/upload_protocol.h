@@ -17,6 +17,7 @@ class UploadProtocol {
     virtual ~UploadProtocol() = default;
     /// The outbox service name whose events this protocol sends.
     virtual std::string_view Service() const = 0;
+    /// A request carries at most this many events.
     virtual std::size_t MaxEventsPerRequest() const = 0;
     /// The request body stays under this many bytes.
     virtual std::size_t MaxRequestBytes() const = 0;

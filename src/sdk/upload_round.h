@@ -26,9 +26,13 @@ enum class RoundOutcome {
 
 /// What a round did.
 struct RoundReport {
+    /// How the round ended.
     RoundOutcome outcome = RoundOutcome::Emptied;
+    /// Events the service accepted, now deleted from the outbox.
     std::size_t delivered = 0;
+    /// Events deleted unsent: named invalid by a 400, or too large alone for a 413.
     std::size_t dropped = 0;
+    /// Requests sent, answered or not.
     std::size_t requests = 0;
     /// The last answer, as "200", "503", "no answer: <reason>" ("" when nothing was sent).
     std::string lastAnswer;

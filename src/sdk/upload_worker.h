@@ -23,6 +23,7 @@ struct UploadOptions {
     std::size_t batchThreshold = 30;
     /// ...or this long after the last one, or when asked.
     std::chrono::milliseconds interval{30'000};
+    /// Each request's own time-out.
     std::chrono::milliseconds requestTimeout{10'000};
     /// At shutdown, uploading goes on for at most this long.
     std::chrono::milliseconds shutdownBound{2'000};
@@ -57,6 +58,7 @@ class UploadWorker {
     /// under way and the thread; returns about the bound after BeginStop at the latest. What
     /// is left stays in the outbox. Idempotent.
     void Stop();
+    /// Logs every round that sent something while true.
     void SetVerbose(bool verbose) { verbose_.store(verbose); }
 
   private:
