@@ -43,7 +43,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
-/// The main scene from a copy of the scenes and pictures, playing level 1.
+/// The main scene from a copy of the scenes and pictures, playing level 1 (or another).
 class LevelWatchTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -52,7 +52,13 @@ class LevelWatchTest : public ::testing::Test {
         fs::copy(assets / "art", art_, fs::copy_options::recursive);
         settings_.dataDir = temp_.Path() / "data";
         settings_.scene = temp_.Path() / "scenes" / "main.json";
+        Play(0);
+    }
+
+    void Play(int levelIndex) {
+        launch_.reset();
         launch_ = std::make_unique<HeadlessLaunch>(settings_, transcript_);
+        launch_->Store().SetInt(bimbop::GameManager::LEVEL_KEY, levelIndex);
         std::string error;
         ASSERT_TRUE(launch_->Start(error)) << error;
         bimbop::GameManager::instance.Get()->GameStart();
@@ -125,13 +131,26 @@ TEST_F(LevelWatchTest, RebuildsOnSaveKeepsTheLastGoodLevelOnAnErrorAndReloadsThe
 }
 
 TEST_F(LevelWatchTest, ReportsTheSpritesWhosePicturesChanged) {
-    LevelWatch watch(launch_->World(), 0, art_);
-    const fs::path card = art_ / "hint-card.svg";
-    Save(card, ReadText(card));
-    const LevelWatchChange change = watch.Poll();
-    EXPECT_EQ(change.sprites, std::vector<std::string>{"hint-card"});
-    EXPECT_FALSE(change.reloaded);
-    EXPECT_FALSE(watch.Poll().Any()) << "a change is reported once";
+    struct Case {
+        int levelIndex;
+        // An image's sprite, a shake's wakeup picture, a SetSprite argument.
+        std::string sprite;
+    };
+    const Case cases[] = {{0, "hint-card"}, {4, "bear-awake"}, {10, "balloon-popped"}};
+    for (const Case& c : cases) {
+        Play(c.levelIndex);
+        LevelWatch watch(launch_->World(), c.levelIndex, art_);
+        const fs::path picture = art_ / (c.sprite + ".svg");
+        Save(picture, ReadText(picture));
+        const LevelWatchChange change = watch.Poll();
+        EXPECT_EQ(change.sprites, std::vector<std::string>{c.sprite});
+        EXPECT_FALSE(change.reloaded);
+        EXPECT_FALSE(watch.Poll().Any()) << "a change is reported once";
+    }
+}
+
+TEST_F(LevelWatchTest, RefusesALevelTheListDoesNotHold) {
+    EXPECT_THROW(LevelWatch(launch_->World(), 99, art_), std::runtime_error);
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ constexpr engine::Color kBannerColor{0.75f, 0.05f, 0.05f, 0.92f};
 constexpr engine::Color kBannerTextColor{1, 1, 1, 1};
 constexpr int kBannerFontSize = 34;
 
-/// The sprite names a level document gives, each once, in no particular order.
+/// The sprite names a level document draws or switches to: `sprite` and `wakeup` fields and
+/// the arguments of SetSprite bindings, in no particular order.
 std::vector<std::string> SpriteNames(const nlohmann::json& document) {
     std::vector<std::string> names;
     // A walk with its own stack: the file is outside input and may nest deeply.
@@ -34,8 +35,13 @@ std::vector<std::string> SpriteNames(const nlohmann::json& document) {
         const nlohmann::json& value = *pending.back();
         pending.pop_back();
         if (value.is_object()) {
+            const auto argument = value.find("argument");
+            if (value.value("operation", nlohmann::json()) == "SetSprite" &&
+                argument != value.end() && argument->is_string()) {
+                names.push_back(argument->get<std::string>());
+            }
             for (auto member = value.begin(); member != value.end(); ++member) {
-                if (member.key() == "sprite" && member->is_string()) {
+                if ((member.key() == "sprite" || member.key() == "wakeup") && member->is_string()) {
                     names.push_back(member->get<std::string>());
                 } else {
                     pending.push_back(&*member);
