@@ -72,10 +72,10 @@ LevelWatch::LevelWatch(engine::World& world, int levelIndex, std::filesystem::pa
     const auto* source = level ? level->GetComponent<engine::SceneSource>() : nullptr;
     if (source == nullptr) {
         throw std::runtime_error("level " + std::to_string(levelIndex + 1) +
-                                 (level ? " ('" + level->Path() +
-                                              "') was not built from a level "
-                                              "file, so it cannot be watched"
-                                        : " is not in the level manager's list"));
+                                 (level
+                                      ? " ('" + level->Path() + "') was not built from a level file"
+                                      : " is not in the level manager's list") +
+                                 "; it cannot be watched");
     }
     levelFile_ = source->File();
     levelStamp_ = StampOf(levelFile_);
