@@ -20,7 +20,7 @@ namespace {
 
 // Across the top of the 1080 x 1920 reference screen, over the level.
 constexpr engine::Vector2 kBannerSize{1080, 300};
-constexpr float kBannerY = 800;
+constexpr float kBannerY = 810;
 constexpr engine::Color kBannerColor{0.75f, 0.05f, 0.05f, 0.92f};
 constexpr engine::Color kBannerTextColor{1, 1, 1, 1};
 constexpr int kBannerFontSize = 34;
