@@ -60,6 +60,16 @@ expect 1 "no display: neither DISPLAY nor WAYLAND_DISPLAY is set" \
     -u DISPLAY -u WAYLAND_DISPLAY "$bimbop" --fresh
 expect 1 "the data directory a-file is not a directory" DISPLAY=:0 "$bimbop" --data-dir a-file
 
+# Trying a level: checked against the scene's list before a window opens, never on a data
+# directory of the player's, and the watch only with a level.
+expect 2 "--level: 1 to " -u DISPLAY "$bimbop" --level 0
+expect 2 "--level: 1 to " -u DISPLAY "$bimbop" --level 999 --watch
+expect 2 "--data-dir excludes --level" DISPLAY=:0 "$bimbop" --level 2 --data-dir mine
+[ -e mine ] && fail "--level with --data-dir: the data directory was made"
+expect 2 "--watch requires --level" DISPLAY=:0 "$bimbop" --watch
+expect 1 "no display: neither DISPLAY nor WAYLAND_DISPLAY is set" \
+    -u DISPLAY -u WAYLAND_DISPLAY "$bimbop" --level 3 --fresh
+
 # A path the system refuses is named with the reason and what to check, not a library text.
 long=$(printf 'd%.0s' $(seq 300))
 expect 1 "bimbop analytics: cannot read the data directory $long: File name too long; check" \

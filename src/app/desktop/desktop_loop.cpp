@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -66,6 +67,7 @@ void DesktopLoop::Run() {
         if (quit_ || minimised_) {
             continue;
         }
+        PollWatch();
         RunFrame();
         // Presenting waits for the display when vsync works; when it did not wait (no vsync,
         // or nothing was presented) sleep out the rest of the display's frame.
@@ -75,6 +77,27 @@ void DesktopLoop::Run() {
         }
     }
     runtime_.GetWorld().NotifyQuit();
+}
+
+void DesktopLoop::PollWatch() {
+    // Twice a second: a saved file shows at once to a person, and the look costs little.
+    constexpr auto kWatchPeriod = std::chrono::milliseconds(500);
+    const auto now = FrameStats::Clock::now();
+    if (watch_ == nullptr || now - lastWatch_ < kWatchPeriod) {
+        return;
+    }
+    lastWatch_ = now;
+    const LevelWatchChange change = watch_->Poll();
+    for (const std::string& sprite : change.sprites) {
+        presenter_.ForgetSprite(sprite);
+    }
+    if (change.reloaded) {
+        // The terminal shows only warnings and errors, and a designer waits for this line.
+        std::cerr << "bimbop: reloaded " << watch_->LevelFile().string() << '\n';
+    }
+    if (change.Any()) {
+        presenter_.ForceRedraw();
+    }
 }
 
 void DesktopLoop::RunFrame() {

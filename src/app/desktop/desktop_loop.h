@@ -6,6 +6,7 @@
 
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/frame_stats.h"
+#include "app/desktop/level_watch.h"
 #include "app/desktop/pointer_input.h"
 #include "app/desktop/shake_input.h"
 #include "app/desktop/steering_keys.h"
@@ -24,6 +25,7 @@ namespace app::desktop {
 /// - Closing the window (or Ctrl+C, which SDL turns into the same request) sends the quit
 ///   notification, which flushes the store, and ends Run.
 /// - F11 toggles fullscreen; F12 writes a screenshot into the screenshot folder.
+/// - With a level watch, the level follows its files on disk.
 /// Main thread only.
 class DesktopLoop {
   public:
@@ -39,6 +41,9 @@ class DesktopLoop {
     /// Runs until the player closes the window; the quit notification has been delivered
     /// when it returns.
     void Run();
+    /// Has the loop look at the watched level's files twice a second (nullptr: stop). The
+    /// watch must outlive the loop or be unset first.
+    void Watch(LevelWatch* watch) { watch_ = watch; }
 
   private:
     void Handle(const SDL_Event& event);
@@ -47,6 +52,7 @@ class DesktopLoop {
     void UpdatePause();
     void RunFrame();
     void TakeScreenshot();
+    void PollWatch();
     bool Idle() const;
     /// True when a text field has the keyboard.
     bool Typing() const;
@@ -67,6 +73,8 @@ class DesktopLoop {
     bool focused_ = true;
     bool paused_ = false;
     int screenshots_ = 0;
+    LevelWatch* watch_ = nullptr;
+    FrameStats::Clock::time_point lastWatch_{};
 };
 
 }  // namespace app::desktop

@@ -44,6 +44,8 @@ struct PlayArguments {
     std::string scene = MainScene();
     bool frameStats = false;
     std::string ads = "on";
+    std::optional<int> level;
+    bool watch = false;
 };
 
 struct ShotArguments {
@@ -69,6 +71,19 @@ std::string MissingDisplay() {
            "PNG and `bimbop script` plays headless";
 }
 
+/// Throws the usage error of `option` when `level` is not one of the scene's levels.
+void CheckLevel(const CLI::Option& option, int level, const std::string& scene) {
+    // Checked against the scene's own list before anything is launched.
+    const std::optional<int> levelCount = SceneLevelCount(scene);
+    if (level < 1 || (levelCount && level > *levelCount)) {
+        throw CLI::ValidationError(
+            option.get_name(), levelCount
+                                   ? "1 to " + std::to_string(*levelCount) + " (the levels of " +
+                                         scene + "), got " + std::to_string(level)
+                                   : "counted from 1, got " + std::to_string(level));
+    }
+}
+
 }  // namespace
 
 void AddPlayOptions(CLI::App& cli, int& exitCode) {
@@ -91,9 +106,21 @@ void AddPlayOptions(CLI::App& cli, int& exitCode) {
                    "every show (fail)")
         ->capture_default_str()
         ->check(CLI::IsMember({"on", "off", "fail"}));
-    cli.callback([&cli, arguments, &exitCode] {
+    CLI::Option* level =
+        cli.add_option("--level", arguments->level,
+                       "Play: start at this level (counted from 1) in a throw-away data "
+                       "directory, with clients that only record (nothing reaches a service)")
+            ->excludes(dataDir);
+    cli.add_flag("--watch", arguments->watch,
+                 "Play: with --level, reload the level when its file or a picture it uses "
+                 "changes on disk")
+        ->needs(level);
+    cli.callback([&cli, arguments, level, &exitCode] {
         if (!cli.get_subcommands().empty()) {
             return;
+        }
+        if (arguments->level) {
+            CheckLevel(*level, *arguments->level, arguments->scene);
         }
         const WindowSize window = *ParseWindowSize(arguments->window);
         PlayOptions options;
@@ -102,6 +129,8 @@ void AddPlayOptions(CLI::App& cli, int& exitCode) {
         options.windowHeight = window.height;
         options.frameStats = arguments->frameStats;
         options.adverts.mode = *sdk::AdvertModeFromName(arguments->ads);
+        options.startLevel = arguments->level;
+        options.watch = arguments->watch;
         if (const std::string missing = MissingDisplay(); !missing.empty()) {
             std::cerr << "bimbop: " << missing << '\n';
             exitCode = 1;
@@ -109,7 +138,7 @@ void AddPlayOptions(CLI::App& cli, int& exitCode) {
         }
         std::optional<TemporaryDirectory> scratch;
         try {
-            if (arguments->fresh) {
+            if (arguments->fresh || arguments->level) {
                 options.dataDir = scratch.emplace().Path();
             } else {
                 options.dataDir = arguments->dataDir.empty()
@@ -145,15 +174,7 @@ void AddShotCommand(CLI::App& cli, int& exitCode) {
         ->check(CLI::ExistingFile);
     shot->add_option("FILE", arguments->file, "The PNG file to write")->required();
     shot->callback([arguments, level, &exitCode] {
-        // Checked against the scene's own list before anything is launched.
-        const std::optional<int> levelCount = SceneLevelCount(arguments->scene);
-        if (arguments->level < 1 || (levelCount && arguments->level > *levelCount)) {
-            throw CLI::ValidationError(
-                level->get_name(),
-                levelCount ? "1 to " + std::to_string(*levelCount) + " (the levels of " +
-                                 arguments->scene + "), got " + std::to_string(arguments->level)
-                           : "counted from 1, got " + std::to_string(arguments->level));
-        }
+        CheckLevel(*level, arguments->level, arguments->scene);
         const WindowSize window = *ParseWindowSize(arguments->window);
         const std::string error = RenderLevelShot(
             {arguments->level, arguments->frames, window, arguments->scene, arguments->file});

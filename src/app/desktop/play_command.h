@@ -5,8 +5,8 @@
 namespace app::desktop {
 
 /// Makes `bimbop` without a subcommand play in a window:
-/// `[--data-dir DIR | --fresh] [--window WxH] [--scene FILE] [--frame-stats]
-/// [--ads on|off|fail]`.
+/// `[--data-dir DIR | --fresh | --level N [--watch]] [--window WxH] [--scene FILE]
+/// [--frame-stats] [--ads on|off|fail]`.
 void AddPlayOptions(CLI::App& cli, int& exitCode);
 
 /// Adds `shot --level N --frames K [--window WxH] [--scene FILE] FILE`: a PNG of a level,

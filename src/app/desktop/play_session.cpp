@@ -6,11 +6,13 @@
 #include <future>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "app/desktop/data_directory.h"
 #include "app/desktop/desktop_loop.h"
 #include "app/desktop/desktop_window.h"
+#include "app/desktop/level_watch.h"
 #include "app/desktop/sdl_audio.h"
 #include "app/desktop/sdl_library.h"
 #include "app/scripted_play/scene_components.h"
@@ -18,11 +20,14 @@
 #include "engine/core/main_thread.h"
 #include "engine/log/log.h"
 #include "engine/platform/device.h"
+#include "engine/platform/resources.h"
 #include "engine/runtime/engine_runtime.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/stored_settings.h"
+#include "game/game_manager.h"
 #include "sdk/in_game_advert/in_game_advertising.h"
 #include "sdk/real_services.h"
+#include "sdk/recording_services.h"
 
 namespace app::desktop {
 
@@ -45,21 +50,37 @@ class LogFile {
     std::shared_ptr<engine::LogSink> sink_;
 };
 
-/// What the game keeps in the data directory: the store and the outside-service clients.
+/// What the game keeps in the data directory: the store and the outside-service clients,
+/// either the working ones or, when a level is tried out, the recording ones.
 struct Storage {
     std::unique_ptr<engine::StoredSettings> store;
     std::unique_ptr<sdk::RealServices> services;
+    std::unique_ptr<sdk::RecordingServices> recording;
+
+    sdk::Services View() { return services ? services->View() : recording->View(); }
+    void Shutdown() {
+        if (services) {
+            services->Shutdown();
+        }
+    }
 };
 
 /// Prepares the data directory, sets the device identifier from it and opens the storage.
 /// It touches neither SDL nor the world, so it may run beside the window's start.
-Storage OpenStorage(const std::filesystem::path& dataDir, const engine::Clock& clock) {
-    PrepareDataDirectory(dataDir);
-    engine::Device().deviceUniqueIdentifier = engine::MakeDeviceIdentifier(dataDir);
+Storage OpenStorage(const PlayOptions& options, const engine::Clock& clock) {
+    PrepareDataDirectory(options.dataDir);
+    engine::Device().deviceUniqueIdentifier = engine::MakeDeviceIdentifier(options.dataDir);
     Storage storage;
-    storage.store = engine::StoredSettings::Open(dataDir, engine::StoreSync::Disk,
+    storage.store = engine::StoredSettings::Open(options.dataDir, engine::StoreSync::Disk,
                                                  engine::WhenUnwritable::KeepInMemory);
-    storage.services = sdk::MakeRealServices(dataDir, sdk::ServicesConfigFromEnvironment(), clock);
+    if (options.startLevel) {
+        storage.recording = std::make_unique<sdk::RecordingServices>();
+        // Read when the scene wakes: the title page's Start opens this level.
+        storage.store->SetInt(bimbop::GameManager::LEVEL_KEY, *options.startLevel - 1);
+    } else {
+        storage.services =
+            sdk::MakeRealServices(options.dataDir, sdk::ServicesConfigFromEnvironment(), clock);
+    }
     return storage;
 }
 
@@ -72,7 +93,8 @@ class Session {
         : options_(options),
           // Opening the storage waits on the disk while SDL starts and opens the window, the
           // longest part of a cold start.
-          opening_(std::async(std::launch::async, OpenStorage, options.dataDir, std::cref(clock))),
+          opening_(
+              std::async(std::launch::async, OpenStorage, std::cref(options_), std::cref(clock))),
           sdl_(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_SENSOR),
           window_(options.windowWidth, options.windowHeight),
           storage_(opening_.get()),
@@ -89,13 +111,13 @@ class Session {
         // Posted work may hold on to the world's objects; it runs while they still exist.
         engine::MainThreadQueue::Instance().Drain();
         runtime_.GetWorld().Clear();
-        storage_.services->Shutdown();
+        storage_.Shutdown();
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     void Run(FrameStats& stats) {
-        RegisterSceneComponents({storage_.services->View(), advertising_});
+        RegisterSceneComponents({storage_.View(), advertising_});
         engine::SceneLoadResult scene;
         runtime_.GetWorld().LoadScene([&](engine::World& world) {
             scene = engine::SceneLoader::Load(world, options_.scene);
@@ -103,7 +125,15 @@ class Session {
         if (!scene) {
             throw std::runtime_error(scene.error);
         }
+        std::optional<LevelWatch> watch;
+        if (options_.watch && options_.startLevel) {
+            watch.emplace(runtime_.GetWorld(), *options_.startLevel - 1,
+                          engine::Resources::AssetsRoot() / kArtFolder);
+            std::cerr << "bimbop: watching " << watch->LevelFile().string()
+                      << " and the pictures it uses\n";
+        }
         DesktopLoop loop(runtime_, window_, stats, options_.dataDir / "screenshots");
+        loop.Watch(watch ? &*watch : nullptr);
         loop.Run();
     }
 

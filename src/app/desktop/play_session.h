@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "app/desktop/frame_stats.h"
 #include "sdk/in_game_advert/advert_settings.h"
@@ -18,6 +19,11 @@ struct PlayOptions {
     bool frameStats = false;
     /// How the in-game rewarded advert behaves.
     sdk::AdvertSettings adverts;
+    /// With a level (counted from 1), the game starts at it with the recording clients, so
+    /// that nothing reaches a service: for trying a level out.
+    std::optional<int> startLevel;
+    /// With startLevel: reload that level when its file or a picture it uses changes on disk.
+    bool watch = false;
 };
 
 /// Plays the game in a window until the player closes it (or presses Ctrl+C in the

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "app/art/sprite_files.h"
@@ -42,6 +43,9 @@ class SceneRenderer {
         texts_.EndFrame();
         sprites_.EndFrame();
     }
+
+    /// The sprite's file changed on disk: read it again when it is next drawn.
+    void ForgetSprite(std::string_view name) { sprites_.Forget(name); }
 
     /// The colour behind everything.
     static constexpr engine::Color kBackground{0, 0, 0, 1};

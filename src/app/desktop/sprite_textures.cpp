@@ -34,6 +34,14 @@ int SpriteTextures::RasterSize(float pixels) {
     return std::min(kLargestRaster, (wanted + step - 1) / step * step);
 }
 
+void SpriteTextures::Forget(std::string_view name) {
+    if (auto found = sources_.find(name); found != sources_.end()) {
+        sources_.erase(found);
+    }
+    std::erase_if(rasters_,
+                  [name](const auto& raster) { return std::get<0>(raster.first) == name; });
+}
+
 SpriteTextures::Source& SpriteTextures::SourceOf(std::string_view name) {
     if (auto found = sources_.find(name); found != sources_.end()) {
         return found->second;

@@ -26,6 +26,9 @@ class SpriteTextures {
     SDL_Texture* Find(std::string_view name, float width, float height);
     /// Drops the rasterisations not asked for during the last `keepFrames` calls.
     void EndFrame(std::uint64_t keepFrames = 120);
+    /// Drops the sprite's source and rasterisations, so that the next Find reads its file
+    /// again (it changed on disk).
+    void Forget(std::string_view name);
 
     /// The pixel size an SVG is rasterised at for `pixels` on screen: at least `pixels`, at
     /// most an eighth more, on a few steps per doubling so that a growing or shrinking picture

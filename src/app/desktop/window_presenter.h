@@ -22,6 +22,11 @@ class WindowPresenter : public engine::FrameSystem {
     /// Makes the next frame present even when nothing changed (the window was exposed or
     /// resized).
     void ForceRedraw() { forceRedraw_ = true; }
+    /// The sprite's file changed on disk: the next frame draws it from the file again.
+    void ForgetSprite(std::string_view name) {
+        renderer_.ForgetSprite(name);
+        forceRedraw_ = true;
+    }
 
     /// Frames in a row that looked like the one before (0 after a change).
     int UnchangedFrames() const { return unchangedFrames_; }
