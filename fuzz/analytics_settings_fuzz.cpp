@@ -26,7 +26,7 @@ std::filesystem::path AssetsCopy() {
         }
         const std::filesystem::path copy = pattern;
         std::filesystem::create_directories(copy / "Resources");
-        std::filesystem::copy(std::filesystem::path(BIMBOP_ASSETS_DIR) / "Resources" / "Analytics",
+        std::filesystem::copy(engine::DefaultAssetsRoot() / "Resources" / "Analytics",
                               copy / "Resources" / "Analytics",
                               std::filesystem::copy_options::recursive);
         engine::Resources::SetAssetsRoot(copy);
