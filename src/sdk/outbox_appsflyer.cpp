@@ -69,9 +69,11 @@ void Deliver(DeliveryState& delivery, bool success, const std::string& text) {
     }
 }
 
+// `queue` is the main thread's, taken there: a request thread may answer after it closed.
 template <typename DeliveryState>
-void PostAnswer(const std::weak_ptr<DeliveryState>& weak, bool success, std::string text) {
-    engine::MainThreadQueue::Instance().Post([weak, success, text = std::move(text)] {
+void PostAnswer(engine::MainThreadQueue& queue, const std::weak_ptr<DeliveryState>& weak,
+                bool success, std::string text) {
+    queue.Post([weak, success, text = std::move(text)] {
         if (const auto delivery = weak.lock()) {
             Deliver(*delivery, success, text);
         }
@@ -197,16 +199,17 @@ void OutboxAppsFlyer::startSDK() {
             std::string text(kMaxAnswerBytes + 1, '\0');
             file.read(text.data(), static_cast<std::streamsize>(text.size()));
             if (file.bad() || (!file && !file.eof())) {
-                PostAnswer(weak, false, "cannot read the conversion data file " + source.text);
+                PostAnswer(engine::MainThreadQueue::Instance(), weak, false,
+                           "cannot read the conversion data file " + source.text);
             } else {
                 text.resize(static_cast<std::size_t>(file.gcount()));
-                PostAnswer(weak, true, text);
+                PostAnswer(engine::MainThreadQueue::Instance(), weak, true, text);
             }
             return;
         }
         case AttributionSource::Kind::Fail:
             delivery_->pending = true;
-            PostAnswer(weak, false, source.text);
+            PostAnswer(engine::MainThreadQueue::Instance(), weak, false, source.text);
             return;
         case AttributionSource::Kind::Url:
             RequestUrl();
@@ -221,8 +224,8 @@ void OutboxAppsFlyer::RequestUrl() {
         urlRequest_.join();
     }
     const std::weak_ptr<Delivery> weak = delivery_;
-    urlRequest_ = std::thread([weak, transport = &delivery_->transport,
-                               url = config_.attribution.text,
+    urlRequest_ = std::thread([weak, queue = engine::MainThreadQueue::Current(),
+                               transport = &delivery_->transport, url = config_.attribution.text,
                                timeout = config_.options.requestTimeout] {
         HttpRequest request;
         request.method = "GET";
@@ -230,11 +233,12 @@ void OutboxAppsFlyer::RequestUrl() {
         request.timeout = timeout;
         const HttpResponse response = transport->Send(request);
         if (response.status == 200) {
-            PostAnswer(weak, true, response.body);
+            PostAnswer(*queue, weak, true, response.body);
         } else if (response.status == 0) {
-            PostAnswer(weak, false, "GET " + url + " got no answer: " + response.error);
+            PostAnswer(*queue, weak, false, "GET " + url + " got no answer: " + response.error);
         } else {
-            PostAnswer(weak, false, "GET " + url + " answered " + std::to_string(response.status));
+            PostAnswer(*queue, weak, false,
+                       "GET " + url + " answered " + std::to_string(response.status));
         }
     });
 }

@@ -1,15 +1,33 @@
 #include "engine/core/main_thread.h"
 
+#include "engine/core/runtime_instance.h"
+
 namespace engine {
 
 MainThreadQueue& MainThreadQueue::Instance() {
-    static MainThreadQueue queue;
-    return queue;
+    return *Current();
+}
+
+std::shared_ptr<MainThreadQueue> MainThreadQueue::Current() {
+    return RuntimeInstance<MainThreadQueue>::Current();
 }
 
 void MainThreadQueue::Post(std::function<void()> action) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    if (closed_) {
+        lock.unlock();
+        // Destroyed outside the lock: it may own work whose destruction posts again.
+        action = nullptr;
+        return;
+    }
     pending_.push_back(std::move(action));
+}
+
+void MainThreadQueue::Close() {
+    std::vector<std::function<void()>> dropped;
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    dropped.swap(pending_);
 }
 
 void MainThreadQueue::Drain() {

@@ -1,6 +1,7 @@
 #include "engine/core/operations.h"
 
 #include "engine/core/component.h"
+#include "engine/core/runtime_instance.h"
 #include "engine/log/log.h"
 
 namespace engine {
@@ -26,8 +27,7 @@ ArgumentKind KindOf(const OperationArgument& argument) {
 }
 
 OperationRegistry& OperationRegistry::Instance() {
-    static OperationRegistry registry;
-    return registry;
+    return *RuntimeInstance<OperationRegistry>::Current();
 }
 
 void OperationRegistry::Add(std::string_view type, Operation operation) {

@@ -35,6 +35,7 @@ struct Operation {
 /// before any lookup; main thread only.
 class OperationRegistry {
   public:
+    /// The running runtime's registry, empty at each launch; main thread only.
     static OperationRegistry& Instance();
 
     /// Registers `method` of component type T (which names itself with kTypeName) under `name`.

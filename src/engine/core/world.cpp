@@ -268,6 +268,13 @@ void World::SyncComponent(Component& component) {
 }
 
 void World::DestroyNow(SceneObject& object, bool lifecycle) {
+    const std::vector<SceneObject*> doomed = Retire(object, lifecycle);
+    std::erase(object.transform_.Siblings(), &object.transform_);
+    Free(doomed);
+    CompactSlots();
+}
+
+std::vector<SceneObject*> World::Retire(SceneObject& object, bool lifecycle) {
     std::vector<SceneObject*> doomed;
     std::vector<SceneObject*> stack{&object};
     while (!stack.empty()) {
@@ -277,7 +284,10 @@ void World::DestroyNow(SceneObject& object, bool lifecycle) {
         each->destroyPending_ = true;
         for (auto it = each->transform_.children_.rbegin(); it != each->transform_.children_.rend();
              ++it) {
-            stack.push_back(&(*it)->Object());
+            // A child retired earlier in the same sweep waits in the list to be freed.
+            if ((*it)->Object().token_) {
+                stack.push_back(&(*it)->Object());
+            }
         }
     }
     for (SceneObject* each : doomed) {
@@ -298,15 +308,17 @@ void World::DestroyNow(SceneObject& object, bool lifecycle) {
             routines_.StopAll(*component);
         }
     }
-    std::erase(object.transform_.Siblings(), &object.transform_);
     for (SceneObject* each : doomed) {
         each->token_.reset();
     }
+    return doomed;
+}
+
+void World::Free(const std::vector<SceneObject*>& doomed) {
     for (SceneObject* each : doomed) {
         objects_[each->slot_].reset();
     }
     liveObjects_ -= doomed.size();
-    CompactSlots();
 }
 
 void World::CompactSlots() {
@@ -346,11 +358,23 @@ void World::SweepDestroyed() {
                 DestroyComponentNow(*component);
             }
         }
+        // Retired objects read as gone at once but leave their sibling lists together, one
+        // pass per list, so a destroy costs its subtree and not its siblings.
+        std::vector<SceneObject*> retired;
+        std::vector<std::vector<Transform*>*> lists;
         for (const auto& handle : objects) {
             if (SceneObject* object = handle.Get()) {
-                DestroyNow(*object, true);
+                lists.push_back(&object->transform_.Siblings());
+                std::vector<SceneObject*> doomed = Retire(*object, true);
+                retired.insert(retired.end(), doomed.begin(), doomed.end());
             }
         }
+        std::sort(lists.begin(), lists.end());
+        lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+        for (std::vector<Transform*>* list : lists) {
+            std::erase_if(*list, [](const Transform* each) { return !each->Object().token_; });
+        }
+        Free(retired);
     }
     CompactSlots();
 }

@@ -136,6 +136,11 @@ class World {
     void Deactivated(SceneObject& object);
     /// Destroys the object's subtree at once: O(the subtree and its siblings).
     void DestroyNow(SceneObject& object, bool lifecycle);
+    /// Runs the subtree's OnDisable and OnDestroy and empties its handles, leaving the
+    /// objects allocated and in their sibling lists; returns them, for Free.
+    std::vector<SceneObject*> Retire(SceneObject& object, bool lifecycle);
+    /// Frees retired objects that have left their sibling lists.
+    void Free(const std::vector<SceneObject*>& doomed);
     /// Destroys, in order, the roots for which `doomed` holds; they leave the list of roots
     /// before any of them hears OnDisable.
     void DestroyRoots(const std::function<bool(const SceneObject&)>& doomed);

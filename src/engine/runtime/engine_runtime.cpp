@@ -1,6 +1,9 @@
 #include "engine/runtime/engine_runtime.h"
 
 #include "engine/audio/audio_registration.h"
+#include "engine/core/main_thread.h"
+#include "engine/core/operations.h"
+#include "engine/core/runtime_instance.h"
 #include "engine/particles/particle_registration.h"
 #include "engine/physics/physics_components.h"
 #include "engine/scene/component_registry.h"
@@ -16,6 +19,23 @@ void RegisterEngineComponents() {
     RegisterParticleComponents(registry);
     RegisterAudioComponents(registry);
     RegisterTweenEnumNames();
+}
+
+LaunchInstances::LaunchInstances()
+    : components_(std::make_shared<ComponentRegistry>()),
+      operations_(std::make_shared<OperationRegistry>()),
+      queue_(std::make_shared<MainThreadQueue>()),
+      previousComponents_(RuntimeInstance<ComponentRegistry>::Install(components_)),
+      previousOperations_(RuntimeInstance<OperationRegistry>::Install(operations_)),
+      previousQueue_(RuntimeInstance<MainThreadQueue>::Install(queue_)) {
+    RegisterEngineComponents();
+}
+
+LaunchInstances::~LaunchInstances() {
+    queue_->Close();
+    RuntimeInstance<MainThreadQueue>::Install(std::move(previousQueue_));
+    RuntimeInstance<OperationRegistry>::Install(std::move(previousOperations_));
+    RuntimeInstance<ComponentRegistry>::Install(std::move(previousComponents_));
 }
 
 EngineRuntime::EngineRuntime(Clock& clock)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/particles/particle_simulation.h"
@@ -8,12 +10,38 @@
 
 namespace engine {
 
+class ComponentRegistry;
+class MainThreadQueue;
+class OperationRegistry;
+
 /// Registers every engine component type and enum name with the scene registry. Safe to
 /// call more than once.
 void RegisterEngineComponents();
 
+/// The registries (with the engine's component types) and the main-thread queue of one
+/// launch. While it lives, the class-wide
+/// Instance() of each is this one; when it goes, the queue closes (a late post from another
+/// thread is dropped) and the ones it replaced come back.
+class LaunchInstances {
+  public:
+    LaunchInstances();
+    ~LaunchInstances();
+    LaunchInstances(const LaunchInstances&) = delete;
+    LaunchInstances& operator=(const LaunchInstances&) = delete;
+
+  private:
+    std::shared_ptr<ComponentRegistry> components_;
+    std::shared_ptr<OperationRegistry> operations_;
+    std::shared_ptr<MainThreadQueue> queue_;
+    std::shared_ptr<ComponentRegistry> previousComponents_;
+    std::shared_ptr<OperationRegistry> previousOperations_;
+    std::shared_ptr<MainThreadQueue> previousQueue_;
+};
+
 /// A world with every engine system plugged in: input and UI dispatch, physics, tweens and
-/// particles. Members are ordered so that objects go first, then the systems they use.
+/// particles, with fresh registries and a fresh main-thread queue: component types beyond the
+/// engine's register after the runtime is made. Members are ordered so that objects go first, then
+/// the systems they use, then the registries and queue.
 class EngineRuntime {
   public:
     /// A world on `clock`, which must outlive the runtime, with the systems added.
@@ -35,6 +63,7 @@ class EngineRuntime {
     ParticleSimulation& GetParticles() { return particles_; }
 
   private:
+    LaunchInstances instances_;
     InputSystem input_;
     World world_;
     Physics2D physics_;

@@ -1,5 +1,7 @@
 #include "engine/scene/component_registry.h"
 
+#include "engine/core/runtime_instance.h"
+
 namespace engine {
 
 namespace {
@@ -43,8 +45,7 @@ std::string ReadScale(Transform& transform, const nlohmann::json& value,
 }  // namespace
 
 ComponentRegistry& ComponentRegistry::Instance() {
-    static ComponentRegistry registry;
-    return registry;
+    return *RuntimeInstance<ComponentRegistry>::Current();
 }
 
 ComponentRegistry::ComponentRegistry() {

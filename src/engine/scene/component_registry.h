@@ -128,7 +128,12 @@ class ComponentFields {
 /// a library may be dropped by the linker). Main thread only.
 class ComponentRegistry {
   public:
+    /// The running runtime's registry, holding only the transform fields at each launch;
+    /// main thread only.
     static ComponentRegistry& Instance();
+
+    /// A registry with only the transform fields; EngineRuntime makes one per launch.
+    ComponentRegistry();
 
     /// Registers T (named by T::kTypeName) with a default-constructing factory and returns its
     /// field list. Registering a name again replaces the type with a fresh one, so a
@@ -157,7 +162,6 @@ class ComponentRegistry {
     const FieldTable<Transform>& TransformFields() const { return transformFields_; }
 
   private:
-    ComponentRegistry();
     ComponentTypeInfo& Add(std::string name);
 
     std::map<std::string, ComponentTypeInfo, std::less<>> types_;

@@ -22,6 +22,8 @@ std::string Describe(const std::exception_ptr& exception) {
 
 }  // namespace
 
+TaskStateBase::TaskStateBase() : queue_(MainThreadQueue::Current()) {}
+
 TaskStateBase::~TaskStateBase() {
     if (status_ == TaskStatus::Faulted && !observed_) {
         try {
@@ -86,7 +88,7 @@ void TaskStateBase::AddContinuation(Continuation continuation) {
     // An abandoned task drops the continuation on return, outside the lock: it may own a
     // coroutine whose frame holds this very task.
     if (!abandoned) {
-        MainThreadQueue::Instance().Post(std::move(continuation));
+        queue_->Post(std::move(continuation));
     }
 }
 
@@ -104,7 +106,7 @@ void TaskStateBase::Abandon() {
 
 void TaskStateBase::PostAll(std::vector<Continuation>& continuations) {
     for (Continuation& continuation : continuations) {
-        MainThreadQueue::Instance().Post(std::move(continuation));
+        queue_->Post(std::move(continuation));
     }
 }
 

@@ -13,6 +13,10 @@
 
 #include "engine/task/task_status.h"
 
+namespace engine {
+class MainThreadQueue;
+}
+
 namespace engine::task_detail {
 
 /// Work to run once a task has ended: resuming an awaiting coroutine or a callback.
@@ -22,7 +26,9 @@ using Continuation = std::function<void()>;
 /// continuations always run from the main thread queue, never inside the finishing call.
 class TaskStateBase {
   public:
-    TaskStateBase() = default;
+    /// Takes the running runtime's main-thread queue, so a task ended from another thread
+    /// after that runtime is gone drops its continuations instead of posting to a dead queue.
+    TaskStateBase();
     TaskStateBase(const TaskStateBase&) = delete;
     TaskStateBase& operator=(const TaskStateBase&) = delete;
     /// Logs a failure that nobody awaited or inspected.
@@ -73,8 +79,9 @@ class TaskStateBase {
     }
 
   private:
-    static void PostAll(std::vector<Continuation>& continuations);
+    void PostAll(std::vector<Continuation>& continuations);
 
+    const std::shared_ptr<MainThreadQueue> queue_;
     mutable std::mutex mutex_;
     TaskStatus status_ = TaskStatus::Pending;
     bool abandoned_ = false;

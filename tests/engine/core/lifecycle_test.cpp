@@ -135,6 +135,40 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheFrameEndAndEmptiesHandles) {
     EXPECT_EQ(world.ObjectCount(), 0u);
 }
 
+// Many destroys in one frame, some inside subtrees destroyed after them: each object hears
+// its destroy once, and the survivors keep their order among their siblings.
+TEST_F(LifecycleTest, DestroysInOneFrameLeaveTheSurvivorsInOrder) {
+    std::vector<SceneObject*> roots;
+    for (const char* name : {"r0", "r1", "r2", "r3", "r4"}) {
+        roots.push_back(world.CreateObject(name));
+    }
+    SceneObject* kept = world.CreateObject("kept", roots[3]);
+    SceneObject* leaf = world.CreateObject("leaf", roots[1]);
+    world.CreateObject("k0", roots[3]);
+    leaf->AddComponent<Recorder>(journal, "leaf");
+    roots[1]->AddComponent<Recorder>(journal, "r1");
+    loop.RunFrames(1);
+    Take();
+
+    world.Destroy(leaf);
+    world.Destroy(roots[1]);
+    world.Destroy(roots[4]);
+    world.Destroy(&roots[3]->GetTransform().GetChild(1).Object());
+    loop.RunFrames(1);
+
+    EXPECT_THAT(TakeTransitions(),
+                ElementsAre("leaf.disable", "leaf.destroy", "r1.disable", "r1.destroy"));
+    std::vector<std::string> names;
+    for (const Transform* root : world.Roots()) {
+        names.push_back(root->Object().Name());
+    }
+    EXPECT_THAT(names, ElementsAre("r0", "r2", "r3"));
+    ASSERT_EQ(roots[3]->GetTransform().ChildCount(), 1u);
+    EXPECT_EQ(&roots[3]->GetTransform().GetChild(0).Object(), kept);
+    EXPECT_EQ(kept->GetTransform().SiblingIndex(), 0u);
+    EXPECT_EQ(world.ObjectCount(), 4u);
+}
+
 /// Destroys its target from its Update: an object or one component.
 class Destroyer : public Component {
     ENGINE_COMPONENT("Destroyer")

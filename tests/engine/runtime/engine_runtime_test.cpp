@@ -21,12 +21,10 @@ class Counter : public Component {
 // A scene file through the registry, a finger on the screen through the input system, the
 // event system's hit test, the button's binding and the operation registry: one path.
 TEST(EngineRuntimeTest, ATapOnASceneButtonRunsItsBindingAndSelectsIt) {
-    RegisterEngineComponents();
-    ComponentRegistry::Instance().Register<Counter>();
-    OperationRegistry::Instance().Register("Count", &Counter::Count);
-
     ManualClock clock;
     EngineRuntime runtime(clock);
+    ComponentRegistry::Instance().Register<Counter>();
+    OperationRegistry::Instance().Register("Count", &Counter::Count);
     World& world = runtime.GetWorld();
     const SceneLoadResult loaded = SceneLoader::LoadFromString(world, R"({"objects": [
       {"name": "Events", "components": [{"type": "EventSystem"}]},
