@@ -175,7 +175,8 @@ TEST(LevelChecker, OneLevelAloneOrAnErrorForALevelThatIsNotThere) {
 
 // What the player would see wrong is found before the level is played: a picture that does
 // not exist (drawn, switched to by a shake or a drop, or named unsafely), a text too long for
-// its box, a clue off the hint card, the card over the question.
+// its box, a clue off the hint card, the card over the question, a revealed object that a
+// picture drawn after it keeps hidden.
 TEST_F(ChangedLevelsTest, ALevelThatWouldLookWrongFails) {
     SetField("level05", {}, "ShakeDetect", "wakeup", "bear-gone");
     SetField("level02", {"Question"}, "Text", "text",
@@ -189,6 +190,18 @@ TEST_F(ChangedLevelsTest, ALevelThatWouldLookWrongFails) {
                {"operation", "SetSprite"},
                {"argument", "/etc/door"}}});
     SetField("level01", {"Answer7"}, "Image", "sprite", "no-such-picture");
+    // The socket behind the cushion drawn before the sofa, which then hides it when shown.
+    nlohmann::json room =
+        nlohmann::json::parse(std::ifstream(scenes.Path() / "levels/level37.json"));
+    nlohmann::json& things = room["children"];
+    const auto named = [&things](const std::string& name) {
+        return std::find_if(things.begin(), things.end(),
+                            [&name](const nlohmann::json& thing) { return thing["name"] == name; });
+    };
+    const nlohmann::json socket = *named("Socket");
+    things.erase(named("Socket"));
+    things.insert(named("Sofa"), socket);
+    SetMember("level37", "children", things);
     const LevelCheckReport report = CheckLevels(scenes.Path() / "main.json");
     ASSERT_EQ(report.error, "");
     const std::vector<std::pair<int, std::string>> expected = {
@@ -198,6 +211,9 @@ TEST_F(ChangedLevelsTest, ALevelThatWouldLookWrongFails) {
         {2, "'UI/Levels/Level03/Clue': the clue's box lies outside the hint panel 'UI/HintPanel'"},
         {3, "'UI/Levels/Level04/Question': the hint panel 'UI/HintPanel' covers the question"},
         {4, "'UI/Levels/Level05': sprite 'bear-gone': neither "},
+        {36,
+         "'UI/Levels/Level37/Socket': a move shows it, but 'UI/Levels/Level37/Sofa', drawn "
+         "after it and moved by no drag, covers its centre"},
     };
     for (const auto& [index, start] : expected) {
         const LevelCheck& level = report.levels.at(static_cast<std::size_t>(index));

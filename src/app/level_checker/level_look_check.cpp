@@ -6,6 +6,7 @@
 #include "app/art/sprite_files.h"
 #include "app/text/text_fit.h"
 #include "engine/core/transform.h"
+#include "engine/ui/active_switch.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/hint_reference_object.h"
@@ -129,6 +130,65 @@ void CheckHintCard(const SceneObject& level, const SceneObject* panel,
     }
 }
 
+/// Whether a drag moves the object: it or one of its parents carries a DragObject.
+bool MovedByDrag(const SceneObject& object) {
+    for (const engine::Transform* at = &object.GetTransform(); at != nullptr; at = at->Parent()) {
+        if (at->Object().GetComponent<bimbop::DragObject>() != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// Whether the object is shown as the file leaves it: it and every parent up to the level.
+bool ShownInFile(const SceneObject& object, const SceneObject& level) {
+    for (const engine::Transform* at = &object.GetTransform(); at != nullptr; at = at->Parent()) {
+        if (!at->Object().ActiveSelf() && &at->Object() != &level) {
+            return false;
+        }
+        if (&at->Object() == &level) {
+            break;
+        }
+    }
+    return true;
+}
+
+bool IsInside(const SceneObject& object, const SceneObject& ancestor) {
+    for (const engine::Transform* at = &object.GetTransform(); at != nullptr; at = at->Parent()) {
+        if (&at->Object() == &ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// An object that a move brings out (hidden in the file, with an ActiveSwitch to show it) is
+/// drawn where it stands in the hierarchy: a picture drawn after it that no drag can take
+/// away, over its centre, would keep it out of sight once shown.
+void CheckRevealedObjectsShow(const SceneObject& level, std::vector<std::string>& problems) {
+    std::vector<const SceneObject*> drawOrder;
+    ForEachInTree(level, [&](const SceneObject& object) { drawOrder.push_back(&object); });
+    for (auto revealed = drawOrder.begin(); revealed != drawOrder.end(); ++revealed) {
+        const SceneObject& shown = **revealed;
+        if (shown.ActiveSelf() || shown.GetComponent<engine::ActiveSwitch>() == nullptr) {
+            continue;
+        }
+        const engine::Vector3 centre = shown.GetTransform().Position();
+        for (auto later = revealed + 1; later != drawOrder.end(); ++later) {
+            const SceneObject& cover = **later;
+            const auto* image = cover.GetComponent<engine::Image>();
+            if (image == nullptr || image->GetColor().a <= 0 || IsInside(cover, shown) ||
+                !ShownInFile(cover, level) || MovedByDrag(cover) ||
+                !image->ContainsWorldPoint({centre.x, centre.y})) {
+                continue;
+            }
+            problems.push_back("'" + shown.Path() + "': a move shows it, but '" + cover.Path() +
+                               "', drawn after it and moved by no drag, covers its centre");
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> LevelLookProblems(const SceneObject& level, const SceneObject* hintPanel,
@@ -156,6 +216,7 @@ std::vector<std::string> LevelLookProblems(const SceneObject& level, const Scene
         }
     });
     CheckHintCard(level, hintPanel, problems);
+    CheckRevealedObjectsShow(level, problems);
     return problems;
 }
 
