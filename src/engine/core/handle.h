@@ -45,18 +45,27 @@ template <typename T>
 class Handle {
   public:
     Handle() = default;
+    /// An empty handle, so that `nullptr` converts to one.
     Handle(std::nullptr_t) {}
+    /// A handle to `target`, alive as long as `token` (the target's own token) is.
     Handle(T* target, const LifeToken& token) : target_(target), token_(token) {}
     template <typename U>
+    /// Converts a handle to a derived type; it follows the same target and token.
     Handle(const Handle<U>& other) : target_(other.target_), token_(other.token_) {}
 
     /// The target, or nullptr when it was never set or has been destroyed.
     T* Get() const { return token_.expired() ? nullptr : target_; }
+    /// The target; throws EmptyHandleError when the handle is empty.
     T* operator->() const { return &Checked(); }
+    /// The target; throws EmptyHandleError when the handle is empty.
     T& operator*() const { return Checked(); }
+    /// True while the target exists.
     explicit operator bool() const { return Get() != nullptr; }
+    /// Same target, or both empty (a destroyed target reads as empty).
     bool operator==(const Handle& other) const { return Get() == other.Get(); }
+    /// Whether the live target is `other`; an empty handle equals nullptr.
     bool operator==(const T* other) const { return Get() == other; }
+    /// Empties this handle; the target is unaffected.
     void Reset() { *this = Handle(); }
 
   private:

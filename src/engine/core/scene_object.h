@@ -17,22 +17,31 @@ class World;
 /// components. Created and destroyed only through its World.
 class SceneObject {
   public:
+    /// Made by World::CreateObject, which also places and registers it; do not construct directly.
     SceneObject(World& world, std::string name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
 
+    /// The object's name, used by paths and find-by-name.
     const std::string& Name() const { return name_; }
+    /// Renames the object; names need not be unique.
     void SetName(std::string name) { name_ = std::move(name); }
     /// The names from the root down, joined by '/'.
     std::string Path() const;
 
+    /// The world that owns this object.
     World& GetWorld() const { return world_; }
+    /// The object's transform, which also holds its place in the hierarchy.
     Transform& GetTransform() { return transform_; }
+    /// The object's transform, read only.
     const Transform& GetTransform() const { return transform_; }
+    /// Expires when this object is destroyed; handles to it check this token.
     const LifeToken& Token() const { return token_; }
+    /// A handle that reads as empty once this object is destroyed.
     Handle<SceneObject> GetHandle() { return Handle<SceneObject>(this, token_); }
 
+    /// This object's own active flag, whatever its parents'.
     bool ActiveSelf() const { return activeSelf_; }
     /// Active only when this object and every parent are active.
     bool ActiveInHierarchy() const { return activeInHierarchy_; }
@@ -46,12 +55,16 @@ class SceneObject {
     T* AddComponent(Args&&... args);
 
     template <typename T>
+    /// The first component of type T not awaiting destroy, or nullptr.
     T* GetComponent() const;
     /// Searches this object and then its descendants depth first.
     template <typename T>
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <typename T>
+    /// Every component of type T not awaiting destroy, here and in descendants depth first;
+    /// inactive objects are skipped unless `includeInactive`.
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    /// Every component in the order added, including those awaiting destroy.
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
     /// The first descendant (depth first) with that name, or nullptr.

@@ -25,6 +25,7 @@ enum class FramePhase { Input, Physics, Tweens, Render };
 class FrameSystem {
   public:
     virtual ~FrameSystem() = default;
+    /// Runs this system's work for `phase`; called once per phase of every frame, main thread.
     virtual void Step(FramePhase phase) = 0;
 };
 
@@ -34,6 +35,7 @@ class FrameSystem {
 /// Objects created during a frame are first updated in the next one. Main thread only.
 class World {
   public:
+    /// An empty world taking frame time from `clock`, which must outlive it.
     explicit World(Clock& clock);
     ~World();
     World(const World&) = delete;
@@ -63,6 +65,7 @@ class World {
 
     /// Delivered between frames to every component of every live object and to listeners.
     void NotifyPause(bool paused);
+    /// Delivered once at shutdown to every component of every live object, then to listeners.
     void NotifyQuit();
 
     /// The stored settings this world's components read and write; it also hears pause and
@@ -71,14 +74,20 @@ class World {
     /// The stored settings; throws std::logic_error when none was set.
     StoredSettings& Store() const;
 
+    /// The current frame's scaled and unscaled time.
     const FrameTime& Time() const { return time_; }
+    /// Multiplies game time from the next frame on (0 freezes it); unscaled time is not.
     void SetTimeScale(float scale) { time_.timeScale = scale; }
+    /// The clock the frames take their time from.
     Clock& GetClock() const { return clock_; }
+    /// The world's random source, shared by its components.
     Random& GetRandom() { return random_; }
+    /// Runs the components' routines each frame.
     RoutineScheduler& Routines() { return routines_; }
 
     /// Systems step in the order they were added, at each phase.
     void AddSystem(FrameSystem* system);
+    /// Stops stepping `system`; the world never owns it.
     void RemoveSystem(FrameSystem* system);
     /// The first added system of type T, or nullptr.
     template <typename T>
@@ -90,9 +99,12 @@ class World {
         }
         return nullptr;
     }
+    /// Adds a listener to pause and quit, told after every component; not owned.
     void AddListener(ApplicationListener* listener);
+    /// Stops telling `listener`; safe while notifications are being delivered.
     void RemoveListener(ApplicationListener* listener);
 
+    /// The transforms of the root objects, in sibling order.
     const std::vector<Transform*>& Roots() const { return roots_; }
     /// The object at a '/'-separated path of names from a root, or nullptr.
     SceneObject* Find(std::string_view path) const;
@@ -100,12 +112,14 @@ class World {
     SceneObject* FindByName(std::string_view name) const;
     /// Calls `visit` on every live object in hierarchy order (parents before children).
     void ForEachObject(const std::function<void(SceneObject&)>& visit) const;
+    /// The number of live objects, counting those awaiting a deferred destroy.
     std::size_t ObjectCount() const { return liveObjects_; }
 
     /// Defers Awake / OnEnable of everything created until the batch ends, so that a loader
     /// can set fields first; nested batches end with the outermost.
     class Batch {
       public:
+        /// Opens a batch on `world`; closing the outermost batch wakes what it created.
         explicit Batch(World& world);
         ~Batch();
         Batch(const Batch&) = delete;

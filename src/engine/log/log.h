@@ -48,6 +48,7 @@ class Log {
     /// The lowest level the console shows, Warning by default: the other sinks (a log file, a
     /// transcript) get every line whatever it is.
     static void SetConsoleLevel(LogLevel lowest);
+    /// The lowest level the console currently shows.
     static LogLevel ConsoleLevel();
 };
 

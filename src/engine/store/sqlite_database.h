@@ -16,7 +16,9 @@ namespace engine::sqlite {
 /// is SQLite's extended result code.
 class Error : public std::runtime_error {
   public:
+    /// An error with its message and SQLite's extended result code.
     Error(const std::string& message, int code) : std::runtime_error(message), code_(code) {}
+    /// SQLite's extended result code.
     int Code() const { return code_; }
     /// The bytes are not a database we can use: not one at all, damaged pages, or a header
     /// that allows reading only.
@@ -36,10 +38,13 @@ enum class ColumnType { Integer, Real, Text, Blob, Null };
 class Statement {
   public:
     Statement() = default;
+    /// Takes ownership of `statement`, prepared on `database`; made by Database::Prepare.
     Statement(sqlite3* database, sqlite3_stmt* statement)
         : database_(database), statement_(statement) {}
 
+    /// Binds a copy of `text` to the 1-based parameter `index`; a bad index is not reported.
     Statement& Bind(int index, std::string_view text);
+    /// Binds `number` to the 1-based parameter `index`; a bad index is not reported.
     Statement& Bind(int index, std::int64_t number);
     /// Runs to the next row: true when there is one, false when done. Throws Error naming
     /// `what` when the step fails.
@@ -49,8 +54,11 @@ class Statement {
     /// Ready to run again, with no bindings.
     void Reset();
 
+    /// The storage type of the 0-based `column` in the current row.
     ColumnType TypeOf(int column) const;
+    /// The 0-based `column` of the current row as text; null reads as empty.
     std::string Text(int column) const;
+    /// The 0-based `column` of the current row as an integer; null reads as zero.
     std::int64_t Integer(int column) const;
 
   private:
@@ -75,7 +83,9 @@ class Database {
 
     /// Throws Error naming the path when the file cannot be opened.
     Database(const std::filesystem::path& file, Mode mode);
+    /// Takes over the open connection; the moved-from database holds none.
     Database(Database&&) noexcept = default;
+    /// Closes this connection, then takes over the other's.
     Database& operator=(Database&&) noexcept = default;
 
     /// Runs one or more statements that return no rows; throws Error naming the statement.

@@ -43,6 +43,7 @@ class TaskSourceBase {
   protected:
     ~TaskSourceBase() = default;
 
+    /// Throws std::logic_error naming `operation` when the task had already ended.
     static void Require(bool ended_now, const char* operation) {
         if (!ended_now) {
             throw std::logic_error(std::string("TaskSource::") + operation +
@@ -50,6 +51,7 @@ class TaskSourceBase {
         }
     }
 
+    /// The shared state the task's awaiters read.
     const std::shared_ptr<TaskState<T>>& State() const { return producer_.State(); }
 
   private:
