@@ -106,7 +106,10 @@ TEST_F(PresentationHelpersTest, TextWritterStopsTypingWhenItsLabelTextIsDestroye
     loop.RunFrames(60);
     EXPECT_EQ(writer->Object().GetComponent<engine::Text>(), nullptr);
     EXPECT_FALSE(writer->textComp);
+    EXPECT_EQ(world.Routines().RunningOn(*writer), 0u);
     EXPECT_TRUE(log.Lines(engine::LogLevel::Error).empty());
+    // A routine that dereferences the emptied handle ends by an exception, logged at this level.
+    EXPECT_TRUE(log.Lines(engine::LogLevel::Exception).empty());
 }
 
 TEST_F(PresentationHelpersTest, TextWritterTypesACharacterBeyondTheBasicPlaneInTwoSteps) {
