@@ -172,6 +172,23 @@ TEST_F(InitializationTest, ALateIdentifierFinishesOnTheMainThreadAndAResumeMeanw
     EXPECT_TRUE(initializing.IsCompletedSuccessfully());
 }
 
+// Shut down before the platform answers: the late answer finds no module, and the chain that
+// waited on it went with the module instead of resuming into it.
+TEST_F(InitializationTest, AnIdentifierAnsweredAfterTheModuleIsGoneIsDropped) {
+    Launch launch(dataDir.Path());
+    launch.services.advertisingId.AnswerLater();
+    engine::Task<void> initializing = launch.Initialize();
+    launch.World().Clear();
+    EXPECT_FALSE(AnalyticsModule::isInitialized());
+
+    ASSERT_TRUE(launch.services.advertisingId.Answer("ad-9", true, ""));
+    launch.RunFrames(3);
+    EXPECT_FALSE(AnalyticsModule::isInitialized());
+    EXPECT_FALSE(initializing.IsCompleted());
+    EXPECT_THAT(launch.services.amplitude.Log().Calls(), IsEmpty());
+    EXPECT_THAT(launch.log.Lines(engine::LogLevel::Error), IsEmpty());
+}
+
 // Pending events of an earlier run, conversion data and revenue, all while the identifier is
 // awaited: nothing reaches a client until the clients are up, then everything goes in order.
 TEST_F(InitializationTest, NothingIsSentBeforeTheClientsAreUpThenAllGoesInOrder) {

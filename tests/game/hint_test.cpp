@@ -78,6 +78,23 @@ INSTANTIATE_TEST_SUITE_P(
                                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Quitting with an advert on screen: the advert's result is posted after the game is gone,
+// and must reach nobody.
+TEST_F(GameTest, AnAdvertEndingAfterTheGameIsGoneRewardsNobody) {
+    GameLaunch launch(dataDir.Path());
+    launch.Load();
+    launch.ReleaseHeldEvents();
+    launch.advertising.SetReady("rewardedVideo", true);
+    launch.Press("Start");
+    launch.Press("Hint");
+    ASSERT_EQ(launch.advertising.Log().CallsOf("Show").size(), 1u);
+
+    launch.World().Clear();
+    launch.RunFrames(1);
+    EXPECT_THAT(AdLines(launch), IsEmpty());
+    EXPECT_THAT(launch.AmplitudeEvents("Ads_Watched"), IsEmpty());
+}
+
 TEST_F(GameTest, HintStaysUsedAfterClosingUntilTheNextStart) {
     GameLaunch launch(dataDir.Path());
     launch.Load();

@@ -192,6 +192,23 @@ TEST_F(LevelFlowTest, EveryIndexingStepChecksTheStoredIndex) {
     EXPECT_THAT(launch.log.Lines(engine::LogLevel::Error), IsEmpty());
 }
 
+TEST_F(LevelFlowTest, ALevelEndOutlivesTheWinPanelAndLevelDestroyedDuringItsWait) {
+    GameLaunch launch(dataDir.Path());
+    launch.Load();
+    launch.ReleaseHeldEvents();
+
+    launch.Press("Start");
+    launch.Puzzle(0).Solve();
+    launch.RunFor(1.0);
+    launch.World().Destroy(&launch.Object("Canvas/WinPanel"));
+    launch.World().Destroy(&launch.Object("Levels/Level1"));
+    launch.RunFor(1.1);
+
+    EXPECT_EQ(launch.Store().GetInt("levelNo", -1), 1);
+    EXPECT_EQ(launch.AmplitudeEvents("Game_Level_Completed").size(), 1u);
+    EXPECT_TRUE(launch.log.Contains(engine::LogLevel::Error, "GameWinPanel is not set"));
+}
+
 TEST_F(LevelFlowTest, WithoutTheTrackerTheLevelFlowStillRuns) {
     GameLaunch launch(dataDir.Path());
     launch.Load({.bootstrap = false});

@@ -55,6 +55,23 @@ TEST_F(TrackerDataTest, HoldsGameEventsUntilTheModuleHasASession) {
                 ElementsAre(ElementsAre("levelstarted=1")));
 }
 
+// The bound trackers are found through a process-wide table; a module that goes takes its
+// trackers with it, and the game then reports the tracker unbound instead of reaching it.
+TEST_F(TrackerDataTest, AfterTheModuleIsDestroyedItsTrackerIsNoLongerFound) {
+    GameLaunch launch(dataDir.Path());
+    launch.Load();
+    launch.ReleaseHeldEvents();
+    launch.World().Destroy(&launch.Object("__AnalyticsModule__"));
+    launch.RunFrames(1);
+
+    launch.Press("Start");
+    EXPECT_THAT(launch.AmplitudeEvents("Game_Level_Started"), IsEmpty());
+    EXPECT_TRUE(launch.log.Contains(engine::LogLevel::Error,
+                                    "GameManager on 'Game': the game tracker "
+                                    "'Analytics/Trackers/TrackerData' is not bound by the "
+                                    "analytics module"));
+}
+
 /// An assets folder of its own, for tracker assets with other editor values.
 class TrackerAssetsTest : public GameTest {
   protected:

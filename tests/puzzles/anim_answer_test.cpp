@@ -84,6 +84,18 @@ TEST_F(PuzzleTest, TheDelayedTickAppearsAfterOneSecond) {
     EXPECT_NEAR(TickMark().GetTransform().Position().x, 1, kNear);
 }
 
+TEST_F(PuzzleTest, TheDelayedTickSkipsAnAnsweredObjectDestroyedDuringTheWait) {
+    Load(kAnswer);
+    engine::SceneObject& answer = Find("Canvas/Level1/Answer");
+    AnimAnswer& feedback = *AnimAnswer::instance;
+    feedback.StartRoutine(feedback.TickAnim1(answer.GetTransform(), true, true));
+    loop.RunFor(0.5);
+    world.Destroy(&answer);
+    loop.RunFor(1.0);
+    EXPECT_FALSE(TickMark().ActiveSelf());
+    EXPECT_TRUE(AnimAnswer::instance) << "the feedback outlives the object it answered";
+}
+
 TEST_F(PuzzleTest, ABoundControlPunchScalesTheObjectItNames) {
     Load(R"([
       {"name": "Answer", "transform": {"position": [0, 0]}},

@@ -97,6 +97,21 @@ TEST_F(PresentationHelpersTest, TextWritterTypesOneCharacterAtOnceThenOneEveryLe
     EXPECT_EQ(writer->textComp->GetText(), "abc");
 }
 
+TEST_F(PresentationHelpersTest, TextWritterStopsTypingWhenItsLabelTextIsDestroyed) {
+    engine::LogCapture log;
+    TextWritter* writer = Writer("abcdef");
+    loop.RunFrames(13);
+    ASSERT_EQ(writer->Object().GetComponent<engine::Text>()->GetText(), "ab");
+    world.Destroy(writer->Object().GetComponent<engine::Text>());
+    loop.RunFrames(60);
+    EXPECT_EQ(writer->Object().GetComponent<engine::Text>(), nullptr);
+    EXPECT_FALSE(writer->textComp);
+    EXPECT_EQ(world.Routines().RunningOn(*writer), 0u);
+    EXPECT_TRUE(log.Lines(engine::LogLevel::Error).empty());
+    // A routine that dereferences the emptied handle ends by an exception, logged at this level.
+    EXPECT_TRUE(log.Lines(engine::LogLevel::Exception).empty());
+}
+
 TEST_F(PresentationHelpersTest, TextWritterTypesACharacterBeyondTheBasicPlaneInTwoSteps) {
     const std::string grin = "\xF0\x9F\x98\x80";  // U+1F600, two 16-bit units
     TextWritter* writer = Writer("a" + grin + "b");
