@@ -121,7 +121,9 @@ std::string RenderLevelShot(const ShotOptions& options) {
             adverts->SetReady(bimbop::GameManager::HINT_PLACEMENT, true);
         }
         launch.World().GetRandom().Seed(kShotSeed);
-        if (std::string error = StartAtLevel(launch, options.level); !error.empty()) {
+        std::string error;
+        if (options.titlePage ? !launch.Start(error)
+                              : !(error = StartAtLevel(launch, options.level)).empty()) {
             return options.scene.string() + ": " + error;
         }
         if (options.frames) {

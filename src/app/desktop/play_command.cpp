@@ -57,6 +57,7 @@ struct ShotArguments {
     std::string scene = MainScene();
     std::string file;
     std::optional<std::string> language;
+    bool titlePage = false;
 };
 
 /// Why no window can open, or "" when one can: without a display SDL would fall back to
@@ -177,14 +178,19 @@ void AddShotCommand(CLI::App& cli, int& exitCode) {
     shot->add_option("--scene", arguments->scene, "The scene to launch")
         ->capture_default_str()
         ->check(CLI::ExistingFile);
+    shot->add_flag("--title", arguments->titlePage,
+                   "Render the title page as the game opens, instead of a level")
+        ->excludes(level);
     AddLanguageOption(*shot, arguments->language);
     shot->add_option("FILE", arguments->file, "The PNG file to write")->required();
     shot->callback([arguments, level, &exitCode] {
-        CheckLevel(*level, arguments->level, arguments->scene);
+        if (!arguments->titlePage) {
+            CheckLevel(*level, arguments->level, arguments->scene);
+        }
         const WindowSize window = *ParseWindowSize(arguments->window);
         const std::string error =
             RenderLevelShot({arguments->level, arguments->frames, window, arguments->scene,
-                             arguments->file, arguments->language});
+                             arguments->file, arguments->language, arguments->titlePage});
         if (!error.empty()) {
             std::cerr << "bimbop shot: " << error << '\n';
             exitCode = 1;
