@@ -55,6 +55,17 @@ expect 0 - "$bimbop" script play.script --out quiet.jsonl
 expect 0 "[Analytics Module] Initializing Trackers" "$bimbop" --verbose shot --level 1 v.png
 grep -qF '<color=' "$work/err" && fail "--verbose: colour tags reached a file"
 
+# --lang takes a shipped language's code; a wrong one is a usage error listing them all.
+for command in "script play.script" "shot --level 1 l.png" "levels check --level 1" ""; do
+    # shellcheck disable=SC2086
+    expect 2 "--lang: de_DE not in {en,de,fr,es,pt_BR,it,ru" -u DISPLAY "$bimbop" $command \
+        --lang de_DE
+done
+expect 2 "--lang: all not in {en,de,fr,es,pt_BR,it,ru}" "$bimbop" shot --level 1 --lang all x.png
+expect 0 - "$bimbop" shot --title --lang ru title.png
+[ -s title.png ] || fail "shot --title --lang ru: no picture"
+expect 2 "--level excludes --title" "$bimbop" shot --title --level 2 t.png
+
 # Play: no display, a data directory that is a file.
 expect 1 "no display: neither DISPLAY nor WAYLAND_DISPLAY is set" \
     -u DISPLAY -u WAYLAND_DISPLAY "$bimbop" --fresh

@@ -43,9 +43,10 @@ constexpr engine::Vector2 kClear{2, -2};
 constexpr engine::Vector2 kCheck{-1, -4};
 constexpr engine::Vector2 kCheckWord{1, -4};
 
-std::string CountLevel() {
+std::string CountLevel(const std::string& answer = "Cat") {
     return R"([{"name": "Checker", "components": [{"type": "CountObject",
-        "fields": {"totalCount": 7, "answer": "Cat", "txtCount": "../Display"}}]},
+        "fields": {"totalCount": 7, "answer": ")" +
+           answer + R"(", "txtCount": "../Display"}}]},
       {"name": "Display", "transform": {"position": [0, 576]},
        "components": [{"type": "Text", "fields": {"text": "?"}}]}, )" +
            Control("Plus", -384, -384, "CountObject", "AddCount") + ", " +
@@ -249,6 +250,36 @@ INSTANTIATE_TEST_SUITE_P(
                       DisplayedCase{"Cats", Verdict::Wrong}, DisplayedCase{"dog", Verdict::Wrong},
                       DisplayedCase{"", Verdict::Wrong}),
     testing_support::PrintedName());
+
+struct TypedWordCase {
+    const char* answer;
+    const char* typed;
+    Verdict verdict;
+};
+void PrintTo(const TypedWordCase& c, std::ostream* out) {
+    *out << c.answer << " " << c.typed;
+}
+
+class TypedWordCaseTest : public CheckerTest,
+                          public ::testing::WithParamInterface<TypedWordCase> {};
+
+TEST_P(TypedWordCaseTest, WordsOfEveryLanguageCompareWithUnicodeCaseFolding) {
+    Load(CountLevel(GetParam().answer));
+    Display(GetParam().typed);
+    Tap(kCheckWord);
+    EXPECT_EQ(TickMark().ActiveSelf(), GetParam().verdict == Verdict::Right);
+    EXPECT_EQ(LevelCompletedAfterWait(), GetParam().verdict == Verdict::Right);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TypedWordCaseTest,
+                         ::testing::Values(TypedWordCase{"Katze", "KATZE", Verdict::Right},
+                                           TypedWordCase{"Straße", "STRASSE", Verdict::Right},
+                                           TypedWordCase{"été", "ÉTÉ", Verdict::Right},
+                                           TypedWordCase{"кот", "КОТ", Verdict::Right},
+                                           TypedWordCase{"ÁRBOL", "árbol", Verdict::Right},
+                                           TypedWordCase{"кот", "кит", Verdict::Wrong},
+                                           TypedWordCase{"été", "ete", Verdict::Wrong}),
+                         testing_support::PrintedName());
 
 TEST_F(CheckerTest, WithNoSelectedControlTheFeedbackShowsOnTheChecker) {
     Load(ChoiceLevel(R"({"correctAns": "Cat"})"));

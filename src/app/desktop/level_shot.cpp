@@ -110,6 +110,7 @@ std::string RenderLevelShot(const ShotOptions& options) {
         LaunchSettings settings;
         settings.dataDir = dataDir.Path();
         settings.scene = options.scene;
+        settings.language = options.language;
         settings.start = std::chrono::time_point_cast<std::chrono::microseconds>(
             std::chrono::system_clock::now());
         // The clients' calls are of no interest here.
@@ -120,7 +121,9 @@ std::string RenderLevelShot(const ShotOptions& options) {
             adverts->SetReady(bimbop::GameManager::HINT_PLACEMENT, true);
         }
         launch.World().GetRandom().Seed(kShotSeed);
-        if (std::string error = StartAtLevel(launch, options.level); !error.empty()) {
+        std::string error;
+        if (options.titlePage ? !launch.Start(error)
+                              : !(error = StartAtLevel(launch, options.level)).empty()) {
             return options.scene.string() + ": " + error;
         }
         if (options.frames) {

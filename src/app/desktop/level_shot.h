@@ -19,6 +19,10 @@ struct ShotOptions {
     WindowSize window;
     std::filesystem::path scene;
     std::filesystem::path file;
+    /// The language to render in; none: the system locale's.
+    std::optional<std::string> language = std::nullopt;
+    /// The title page as the game opens on it, with no level started; `level` is unused.
+    bool titlePage = false;
 };
 
 /// Starts a launch that has not started yet at level `level` (1-based): stores it as the
@@ -38,9 +42,9 @@ int SettleFrames(HeadlessLaunch& launch, int mostFrames = kMostSettleFrames);
 /// Starts the game headless on a new, throw-away data directory with level `level` stored as
 /// the current one, on a screen of the window's size at 96 dpi, the hint's advert ready and
 /// the world's random numbers seeded the same every time (so particles repeat), starts that
-/// level as the start control does, runs `frames` frames (or settles) and writes the frame as
-/// a PNG. Needs no display. Returns an error message naming what failed, or "" when the file
-/// was written.
+/// level as the start control does (or, for the title page, leaves the game as it opens), runs
+/// `frames` frames (or settles) and writes the frame as a PNG. Needs no display. Returns an error
+/// message naming what failed, or "" when the file was written.
 std::string RenderLevelShot(const ShotOptions& options);
 
 }  // namespace app::desktop

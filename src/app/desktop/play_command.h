@@ -9,8 +9,8 @@ namespace app::desktop {
 /// [--frame-stats] [--ads on|off|fail]`.
 void AddPlayOptions(CLI::App& cli, int& exitCode);
 
-/// Adds `shot --level N --frames K [--window WxH] [--scene FILE] FILE`: a PNG of a level,
-/// rendered without a display.
+/// Adds `shot [--level N | --title] --frames K [--window WxH] [--scene FILE] [--lang CODE]
+/// FILE`: a PNG of a level, or of the title page, rendered without a display.
 void AddShotCommand(CLI::App& cli, int& exitCode);
 
 }  // namespace app::desktop
