@@ -14,6 +14,7 @@ set(BIMBOP_INSTALL_ASSETSDIR ${CMAKE_INSTALL_DATADIR}/bimbop/assets)
 # compiled into the small library that tells the engine where its assets are, so installing
 # to another prefix than the one configured would leave it pointing elsewhere.
 set(BIMBOP_DEFAULT_ASSETS_DIR ${CMAKE_INSTALL_FULL_DATADIR}/bimbop/assets)
+set(BIMBOP_DEFAULT_LOCALE_DIR ${CMAKE_INSTALL_FULL_DATADIR}/bimbop/locale)
 configure_file(${PROJECT_SOURCE_DIR}/src/engine/platform/default_assets_root.cpp.in
     ${PROJECT_BINARY_DIR}/installed_assets/default_assets_root.cpp @ONLY)
 add_library(bimbop_engine_installed_assets STATIC
@@ -78,7 +79,7 @@ endforeach()
 string(STRIP "${ANALYTICS_LOG_FLAGS}" ANALYTICS_LOG_FLAGS)
 
 bimbop_install_library(BimbopEngine bimbop_engine Bimbop ${PROJECT_VERSION} engine bimbop
-    BIMBOP_ENGINE_PUBLIC_HEADERS "SQLite3;nlohmann_json 3;Threads;box2d"
+    BIMBOP_ENGINE_PUBLIC_HEADERS "SQLite3;nlohmann_json 3;Threads;box2d;Boost 1.74 COMPONENTS locale"
     bimbop_engine_installed_assets)
 bimbop_install_library(BimbopSdk bimbop_sdk Bimbop ${PROJECT_VERSION} sdk bimbop
     BIMBOP_SDK_PUBLIC_HEADERS "BimbopEngine ${PROJECT_VERSION};CURL 7.85")

@@ -5,6 +5,7 @@
 
 #include "engine/core/operations.h"
 #include "engine/core/world.h"
+#include "engine/i18n/translated.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/stored_settings.h"
@@ -13,12 +14,6 @@
 namespace bimbop {
 
 engine::Handle<GameManager> GameManager::instance;
-
-namespace {
-
-constexpr std::string_view kLabelPrefix = "Level No.";
-
-}  // namespace
 
 void GameManager::RegisterOperations() {
     engine::OperationRegistry& operations = engine::OperationRegistry::Instance();
@@ -228,9 +223,14 @@ TrackerData* GameManager::Tracker(std::string_view eventName) const {
     return tracker;
 }
 
+void GameManager::RefreshLevelLabel() {
+    ShowLevelLabel(CurrentLevelIndex());
+}
+
 void GameManager::ShowLevelLabel(int index) {
     if (engine::Text* label = levelText.Get()) {
-        label->SetText(std::string(kLabelPrefix) + std::to_string(index + 1));
+        label->SetText(
+            engine::Substituted(engine::Translated("Level No.{1}"), {std::to_string(index + 1)}));
     } else {
         ReportError("levelText is not set; the level label is not updated");
     }
@@ -238,10 +238,14 @@ void GameManager::ShowLevelLabel(int index) {
 
 std::string GameManager::WinMessage(int solvedIndex, std::size_t levelCount) {
     if (static_cast<std::size_t>(solvedIndex) + 1 >= levelCount) {
-        return "All " + std::to_string(levelCount) +
-               " levels solved!\nNext starts again from level 1.";
+        return engine::Substituted(
+            engine::TranslatedPlural("All {1} levels solved!\nNext starts again from level 1.",
+                                     "All {1} levels solved!\nNext starts again from level 1.",
+                                     static_cast<long>(levelCount)),
+            {std::to_string(levelCount)});
     }
-    return "Level " + std::to_string(solvedIndex + 1) + " solved!";
+    return engine::Substituted(engine::Translated("Level {1} solved!"),
+                               {std::to_string(solvedIndex + 1)});
 }
 
 void GameManager::ShowWinMessage(int solvedIndex) {

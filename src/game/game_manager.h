@@ -84,6 +84,9 @@ class GameManager : public engine::Component {
     /// Registers the operations that scenes bind to controls; safe to call again.
     static void RegisterOperations();
 
+    /// Shows the stored level on the label again, in the current language.
+    void RefreshLevelLabel();
+
   protected:
     /// Registers the instance and shows the stored level on the label.
     void Awake() override;

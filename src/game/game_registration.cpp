@@ -8,6 +8,7 @@
 #include "game/game_manager.h"
 #include "game/hint_availability.h"
 #include "game/hint_reference_object.h"
+#include "game/language_switch.h"
 #include "game/tracker_data.h"
 
 namespace bimbop {
@@ -45,6 +46,7 @@ void RegisterGameComponents(const GameServices& services) {
     TrackerData::RegisterTrackerType();
     GameManager::RegisterOperations();
     HintAvailability::RegisterOperations();
+    LanguageSwitch::RegisterOperations();
 
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
     sdk::AdvertisingSdk& advertising = services.advertising;
@@ -66,6 +68,7 @@ void RegisterGameComponents(const GameServices& services) {
         .Field("dimmedAlpha", &HintAvailability::dimmedAlpha)
         .Field("messageSeconds", &HintAvailability::messageSeconds)
         .Field("pollSeconds", &HintAvailability::pollSeconds);
+    registry.Register<LanguageSwitch>().Field("caption", &LanguageSwitch::caption);
     registry.Register<HintReferNceObject>().Field("hintObject", &HintReferNceObject::hintObject);
     registry.Register<AmplitudeInitilization>([services](engine::SceneObject& object) {
         return object.AddComponent<AmplitudeInitilization>(services);

@@ -1,10 +1,9 @@
 #include "puzzles/count_object.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 
 #include "engine/core/scene_object.h"
+#include "engine/i18n/case_folding.h"
 #include "engine/log/log.h"
 #include "puzzles/puzzle_outcome.h"
 
@@ -15,12 +14,6 @@ namespace {
 // The white space a displayed number may have around it: tab to carriage return, and space.
 bool IsBlank(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-std::string LowerAscii(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 }  // namespace
@@ -61,7 +54,8 @@ void CountObject::CheckStringAnswer() {
     if (!text) {
         return;
     }
-    Judge(LowerAscii(*text) == LowerAscii(answer));
+    // Typed words of any language: "KATZE" answers "Katze", "ÉTÉ" answers "été".
+    Judge(engine::EqualIgnoringCase(*text, answer));
 }
 
 std::optional<std::int32_t> CountObject::ParseDisplayedCount(std::string_view text) {

@@ -4,22 +4,27 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/command_line/language_option.h"
 #include "app/level_checker/level_checker.h"
+#include "engine/i18n/languages.h"
 #include "engine/platform/resources.h"
 
 namespace app {
 
 namespace {
 
-int Report(const LevelCheckReport& report) {
+// `language` heads the lines when several languages are checked.
+int Report(const LevelCheckReport& report, const std::string& language = "") {
+    const std::string in = language.empty() ? "" : "[" + language + "] ";
     if (!report.error.empty()) {
-        std::cerr << "bimbop levels check: " << report.error << '\n';
+        std::cerr << "bimbop levels check: " << in << report.error << '\n';
         return 1;
     }
     int failed = 0;
     for (const LevelCheck& level : report.levels) {
-        std::cout << "level " << level.index + 1 << " "
+        std::cout << in << "level " << level.index + 1 << " "
                   << (level.path.empty() ? "(none)" : level.path) << ": "
                   << (level.passed ? "ok" : "FAILED") << '\n';
         for (const std::string& problem : level.problems) {
@@ -27,8 +32,8 @@ int Report(const LevelCheckReport& report) {
         }
         failed += level.passed ? 0 : 1;
     }
-    std::cout << report.levels.size() << " levels, " << report.levels.size() - failed << " passed, "
-              << failed << " failed\n";
+    std::cout << in << report.levels.size() << " levels, " << report.levels.size() - failed
+              << " passed, " << failed << " failed\n";
     return failed == 0 ? 0 : 1;
 }
 
@@ -49,9 +54,30 @@ void AddLevelsCommand(CLI::App& cli, int& exitCode) {
         ->add_option("--level", *level,
                      "Check this level alone (counted from 1), without the whole-list run")
         ->check(CLI::Range(1, std::numeric_limits<int>::max()));
-    check->callback([scene, level, &exitCode] {
-        exitCode = Report(CheckLevels(
-            *scene, *level > 0 ? std::optional<int>(*level - 1) : std::optional<int>()));
+    auto language = std::make_shared<std::optional<std::string>>();
+    AddLanguageOption(*check, *language, true);
+    check->callback([scene, level, language, &exitCode] {
+        const std::optional<int> only =
+            *level > 0 ? std::optional<int>(*level - 1) : std::optional<int>();
+        if (*language != "all") {
+            exitCode = Report(CheckLevels(*scene, only, *language));
+            return;
+        }
+        std::vector<std::string> failed;
+        for (const engine::Language& each : engine::Languages()) {
+            const std::string code(each.code);
+            if (Report(CheckLevels(*scene, only, code), code) != 0) {
+                failed.push_back(code);
+            }
+        }
+        const std::size_t count = engine::Languages().size();
+        std::cout << count << " languages, " << count - failed.size() << " passed, "
+                  << failed.size() << " failed";
+        for (std::size_t i = 0; i < failed.size(); ++i) {
+            std::cout << (i == 0 ? ": " : ", ") << failed[i];
+        }
+        std::cout << '\n';
+        exitCode = failed.empty() ? 0 : 1;
     });
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/command_line/language_option.h"
 #include "app/command_line/utc_instant.h"
 #include "app/scripted_play/play_script.h"
 #include "app/scripted_play/temporary_directory.h"
@@ -30,6 +31,7 @@ struct ScriptOptions {
     std::string ads = "on";
     bool adsGiven = false;
     std::string out;
+    std::optional<std::string> language;
 };
 
 const CLI::Validator kUtcInstant(
@@ -55,6 +57,7 @@ void Play(const ScriptOptions& options, const ScriptRunner::Screenshotter& scree
     LaunchSettings settings;
     settings.scene = options.scene;
     settings.framesPerSecond = options.fps;
+    settings.language = options.language;
     settings.start = options.now.empty() ? std::chrono::time_point_cast<std::chrono::microseconds>(
                                                std::chrono::system_clock::now())
                                          : *ParseUtcInstant(options.now);
@@ -131,6 +134,7 @@ void AddScriptCommand(CLI::App& cli, int& exitCode, ScriptRunner::Screenshotter 
                      "working clients on the data directory and the in-game advert")
         ->capture_default_str()
         ->check(CLI::IsMember({"recording", "real"}));
+    AddLanguageOption(*script, options->language);
     CLI::Option* ads =
         script
             ->add_option("--ads", options->ads,

@@ -110,6 +110,7 @@ std::string RenderLevelShot(const ShotOptions& options) {
         LaunchSettings settings;
         settings.dataDir = dataDir.Path();
         settings.scene = options.scene;
+        settings.language = options.language;
         settings.start = std::chrono::time_point_cast<std::chrono::microseconds>(
             std::chrono::system_clock::now());
         // The clients' calls are of no interest here.

@@ -19,6 +19,8 @@ struct ShotOptions {
     WindowSize window;
     std::filesystem::path scene;
     std::filesystem::path file;
+    /// The language to render in; none: the system locale's.
+    std::optional<std::string> language = std::nullopt;
 };
 
 /// Starts a launch that has not started yet at level `level` (1-based): stores it as the

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/command_line/language_option.h"
 #include "app/command_line/scene_level_count.h"
 #include "app/desktop/data_directory.h"
 #include "app/desktop/level_shot.h"
@@ -46,6 +47,7 @@ struct PlayArguments {
     std::string ads = "on";
     std::optional<int> level;
     bool watch = false;
+    std::optional<std::string> language;
 };
 
 struct ShotArguments {
@@ -54,6 +56,7 @@ struct ShotArguments {
     std::string window = "540x960";
     std::string scene = MainScene();
     std::string file;
+    std::optional<std::string> language;
 };
 
 /// Why no window can open, or "" when one can: without a display SDL would fall back to
@@ -115,6 +118,7 @@ void AddPlayOptions(CLI::App& cli, int& exitCode) {
                  "Play: with --level, reload the level when its file or a picture it uses "
                  "changes on disk")
         ->needs(level);
+    AddLanguageOption(cli, arguments->language);
     cli.callback([&cli, arguments, level, &exitCode] {
         if (!cli.get_subcommands().empty()) {
             return;
@@ -131,6 +135,7 @@ void AddPlayOptions(CLI::App& cli, int& exitCode) {
         options.adverts.mode = *sdk::AdvertModeFromName(arguments->ads);
         options.startLevel = arguments->level;
         options.watch = arguments->watch;
+        options.language = arguments->language;
         if (const std::string missing = MissingDisplay(); !missing.empty()) {
             std::cerr << "bimbop: " << missing << '\n';
             exitCode = 1;
@@ -172,12 +177,14 @@ void AddShotCommand(CLI::App& cli, int& exitCode) {
     shot->add_option("--scene", arguments->scene, "The scene to launch")
         ->capture_default_str()
         ->check(CLI::ExistingFile);
+    AddLanguageOption(*shot, arguments->language);
     shot->add_option("FILE", arguments->file, "The PNG file to write")->required();
     shot->callback([arguments, level, &exitCode] {
         CheckLevel(*level, arguments->level, arguments->scene);
         const WindowSize window = *ParseWindowSize(arguments->window);
-        const std::string error = RenderLevelShot(
-            {arguments->level, arguments->frames, window, arguments->scene, arguments->file});
+        const std::string error =
+            RenderLevelShot({arguments->level, arguments->frames, window, arguments->scene,
+                             arguments->file, arguments->language});
         if (!error.empty()) {
             std::cerr << "bimbop shot: " << error << '\n';
             exitCode = 1;

@@ -25,6 +25,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/store/stored_settings.h"
 #include "game/game_manager.h"
+#include "game/language_choice.h"
 #include "sdk/in_game_advert/in_game_advertising.h"
 #include "sdk/real_services.h"
 #include "sdk/recording_services.h"
@@ -118,6 +119,7 @@ class Session {
 
     void Run(FrameStats& stats) {
         RegisterSceneComponents({storage_.View(), advertising_});
+        bimbop::StartInChosenLanguage(*storage_.store, options_.language);
         engine::SceneLoadResult scene;
         runtime_.GetWorld().LoadScene([&](engine::World& world) {
             scene = engine::SceneLoader::Load(world, options_.scene);

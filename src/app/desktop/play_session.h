@@ -24,6 +24,8 @@ struct PlayOptions {
     std::optional<int> startLevel;
     /// With startLevel: reload that level when its file or a picture it uses changes on disk.
     bool watch = false;
+    /// The language to play in (--lang); none: the stored choice, else the system locale's.
+    std::optional<std::string> language;
 };
 
 /// Plays the game in a window until the player closes it (or presses Ctrl+C in the

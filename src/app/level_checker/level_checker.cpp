@@ -25,6 +25,12 @@ namespace {
 
 constexpr std::string_view kCompletedEvent = "Game_Level_Completed";
 
+/// The scene every launch of a check loads, and the language it plays in.
+struct CheckedScene {
+    std::filesystem::path file;
+    std::optional<std::string> language;
+};
+
 // Conversion data at once lets every event go out as it is tracked, so completions can be
 // counted at the clients.
 constexpr std::string_view kPrelude =
@@ -66,9 +72,10 @@ std::vector<std::string> Failures(const std::string& transcript) {
     return failures;
 }
 
-LaunchSettings SettingsFor(const std::filesystem::path& scene, const std::filesystem::path& dir) {
+LaunchSettings SettingsFor(const CheckedScene& scene, const std::filesystem::path& dir) {
     LaunchSettings settings;
-    settings.scene = scene;
+    settings.scene = scene.file;
+    settings.language = scene.language;
     settings.dataDir = dir;
     settings.storeSync = engine::StoreSync::System;
     settings.start =
@@ -78,7 +85,7 @@ LaunchSettings SettingsFor(const std::filesystem::path& scene, const std::filesy
 
 /// The paths of the level manager's levels ("" where the list holds none), or an error; and
 /// what each level shows wrong before it is played.
-std::vector<std::string> LevelPaths(const std::filesystem::path& scene, std::string& error,
+std::vector<std::string> LevelPaths(const CheckedScene& scene, std::string& error,
                                     std::vector<std::vector<std::string>>& looks) {
     const TemporaryDirectory dir;
     std::ostringstream out;
@@ -116,7 +123,7 @@ std::vector<std::string> LevelPaths(const std::filesystem::path& scene, std::str
 /// One fresh install of the game, launched and played by script.
 class Session {
   public:
-    Session(const std::filesystem::path& scene, int index, double framesPerSecond)
+    Session(const CheckedScene& scene, int index, double framesPerSecond)
         : logging_(std::make_unique<TranscriptLogging>(transcript_)) {
         engine::StoredSettings::Open(dir_.Path(), engine::StoreSync::System)
             ->SetInt(bimbop::GameManager::LEVEL_KEY, index);
@@ -174,7 +181,7 @@ void AddFailures(std::vector<std::string>& problems, const std::string& prefix,
 
 /// The solution from a fresh install, then the same level again right after it. True when the
 /// first play passed, so that the checks built on it are worth running.
-bool CheckSolution(const std::filesystem::path& scene, LevelCheck& check, int levelCount,
+bool CheckSolution(const CheckedScene& scene, LevelCheck& check, int levelCount,
                    bool& carriesWrongMove) {
     Session session(scene, check.index, 60);
     bool solved = false;
@@ -206,7 +213,7 @@ bool CheckSolution(const std::filesystem::path& scene, LevelCheck& check, int le
     return solved;
 }
 
-void CheckWrongMove(const std::filesystem::path& scene, LevelCheck& check) {
+void CheckWrongMove(const CheckedScene& scene, LevelCheck& check) {
     Session session(scene, check.index, 60);
     if (session.Run(kPrelude) && session.Completed() == 0) {
         const engine::LevelSolution* level = session.Launch().Scene().SolutionFor(check.path);
@@ -224,7 +231,7 @@ void CheckWrongMove(const std::filesystem::path& scene, LevelCheck& check) {
     }
 }
 
-void CheckSlowFrames(const std::filesystem::path& scene, LevelCheck& check) {
+void CheckSlowFrames(const CheckedScene& scene, LevelCheck& check) {
     constexpr double kSlowFramesPerSecond = 12;
     Session session(scene, check.index, kSlowFramesPerSecond);
     if (session.Run(kPrelude) && session.Run(kPlay) && session.Completed() != 1) {
@@ -236,7 +243,7 @@ void CheckSlowFrames(const std::filesystem::path& scene, LevelCheck& check) {
 
 /// A tap on the level label one frame after the level starts: whatever lies under it must not
 /// answer the level.
-void CheckStrayTap(const std::filesystem::path& scene, LevelCheck& check) {
+void CheckStrayTap(const CheckedScene& scene, LevelCheck& check) {
     Session session(scene, check.index, 60);
     if (session.Run("conversion {\"media_source\":\"levels-check\"}\nclick Start\n")) {
         const std::size_t cuesBefore = session.Launch().Sound().Played().size();
@@ -256,7 +263,7 @@ void CheckStrayTap(const std::filesystem::path& scene, LevelCheck& check) {
     AddFailures(check.problems, "stray tap: ", session.Finish());
 }
 
-LevelCheck Check(const std::filesystem::path& scene, int index, int levelCount, std::string path,
+LevelCheck Check(const CheckedScene& scene, int index, int levelCount, std::string path,
                  std::vector<std::string> looks) {
     LevelCheck check{index, std::move(path), false, std::move(looks)};
     if (check.path.empty()) {
@@ -280,7 +287,7 @@ LevelCheck Check(const std::filesystem::path& scene, int index, int levelCount, 
 /// Plays the whole list twice in one launch, from a fresh install, as a player would: each
 /// level's solution, then Next. Stops at the first level that does not complete once; its check
 /// gets a line saying so.
-void CheckWholeList(const std::filesystem::path& scene, std::vector<LevelCheck>& checks) {
+void CheckWholeList(const CheckedScene& scene, std::vector<LevelCheck>& checks) {
     const int count = static_cast<int>(checks.size());
     Session session(scene, 0, 60);
     if (!session.Run(kPrelude)) {
@@ -315,7 +322,9 @@ void CheckWholeList(const std::filesystem::path& scene, std::vector<LevelCheck>&
 
 }  // namespace
 
-LevelCheckReport CheckLevels(const std::filesystem::path& scene, std::optional<int> only) {
+LevelCheckReport CheckLevels(const std::filesystem::path& file, std::optional<int> only,
+                             const std::optional<std::string>& language) {
+    const CheckedScene scene{file, language};
     LevelCheckReport report;
     std::vector<std::vector<std::string>> looks;
     const std::vector<std::string> paths = LevelPaths(scene, report.error, looks);

@@ -30,8 +30,11 @@ struct LevelCheckReport {
 /// then one launch plays the whole list twice. A level passes when every play did what it must,
 /// nothing was logged as an error or an exception, and LevelLookProblems finds nothing. Main
 /// thread only; logs go to the checks, not to the console. With `only` (a 0-based index) just
-/// that level is checked, and the whole-list run, which needs every level, is left out.
+/// that level is checked, and the whole-list run, which needs every level, is left out. Every
+/// launch plays in `language` (none: the system locale's), with that language's texts, values
+/// and solution lines.
 LevelCheckReport CheckLevels(const std::filesystem::path& scene,
-                             std::optional<int> only = std::nullopt);
+                             std::optional<int> only = std::nullopt,
+                             const std::optional<std::string>& language = std::nullopt);
 
 }  // namespace app

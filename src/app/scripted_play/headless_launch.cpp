@@ -3,6 +3,7 @@
 #include "app/scripted_play/scene_components.h"
 #include "engine/core/main_thread.h"
 #include "engine/platform/device.h"
+#include "game/language_choice.h"
 #include "puzzles/utility.h"
 
 namespace app {
@@ -69,6 +70,7 @@ HeadlessLaunch::~HeadlessLaunch() {
 
 bool HeadlessLaunch::Start(std::string& error) {
     RegisterSceneComponents(services_->Game());
+    bimbop::StartInChosenLanguage(*store_, settings_.language);
     runtime_.GetWorld().LoadScene([this](engine::World& world) {
         scene_ = engine::SceneLoader::Load(world, settings_.scene);
     });

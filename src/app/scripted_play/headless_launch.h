@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/scripted_play/launch_services.h"
@@ -35,6 +36,9 @@ struct LaunchSettings {
     sdk::AdvertSettings adverts;
     /// System for a data directory thrown away after the launch: no flush waits on the disk.
     engine::StoreSync storeSync = engine::StoreSync::Disk;
+    /// The language the launch plays in (--lang); none: the stored choice, else the system
+    /// locale's.
+    std::optional<std::string> language;
 };
 
 /// One start of the game without a window, as one process: a fresh clock (real

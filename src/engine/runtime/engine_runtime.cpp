@@ -4,6 +4,7 @@
 #include "engine/core/main_thread.h"
 #include "engine/core/operations.h"
 #include "engine/core/runtime_instance.h"
+#include "engine/i18n/translations.h"
 #include "engine/particles/particle_registration.h"
 #include "engine/physics/physics_components.h"
 #include "engine/scene/component_registry.h"
@@ -25,14 +26,17 @@ LaunchInstances::LaunchInstances()
     : components_(std::make_shared<ComponentRegistry>()),
       operations_(std::make_shared<OperationRegistry>()),
       queue_(std::make_shared<MainThreadQueue>()),
+      translations_(std::make_shared<Translations>()),
       previousComponents_(RuntimeInstance<ComponentRegistry>::Install(components_)),
       previousOperations_(RuntimeInstance<OperationRegistry>::Install(operations_)),
-      previousQueue_(RuntimeInstance<MainThreadQueue>::Install(queue_)) {
+      previousQueue_(RuntimeInstance<MainThreadQueue>::Install(queue_)),
+      previousTranslations_(Translations::Install(translations_)) {
     RegisterEngineComponents();
 }
 
 LaunchInstances::~LaunchInstances() {
     queue_->Close();
+    Translations::Install(std::move(previousTranslations_));
     RuntimeInstance<MainThreadQueue>::Install(std::move(previousQueue_));
     RuntimeInstance<OperationRegistry>::Install(std::move(previousOperations_));
     RuntimeInstance<ComponentRegistry>::Install(std::move(previousComponents_));

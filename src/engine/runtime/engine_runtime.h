@@ -13,15 +13,16 @@ namespace engine {
 class ComponentRegistry;
 class MainThreadQueue;
 class OperationRegistry;
+class Translations;
 
 /// Registers every engine component type and enum name with the scene registry. Safe to
 /// call more than once.
 void RegisterEngineComponents();
 
-/// The registries (with the engine's component types) and the main-thread queue of one
-/// launch. While it lives, the class-wide
-/// Instance() of each is this one; when it goes, the queue closes (a late post from another
-/// thread is dropped) and the ones it replaced come back.
+/// The registries (with the engine's component types), the main-thread queue and the
+/// translations (English until the launch picks a language) of one launch. While it lives, the
+/// class-wide Instance() of each is this one; when it goes, the queue closes (a late post from
+/// another thread is dropped) and the ones it replaced come back.
 class LaunchInstances {
   public:
     LaunchInstances();
@@ -33,9 +34,11 @@ class LaunchInstances {
     std::shared_ptr<ComponentRegistry> components_;
     std::shared_ptr<OperationRegistry> operations_;
     std::shared_ptr<MainThreadQueue> queue_;
+    std::shared_ptr<Translations> translations_;
     std::shared_ptr<ComponentRegistry> previousComponents_;
     std::shared_ptr<OperationRegistry> previousOperations_;
     std::shared_ptr<MainThreadQueue> previousQueue_;
+    std::shared_ptr<Translations> previousTranslations_;
 };
 
 /// A world with every engine system plugged in: input and UI dispatch, physics, tweens and

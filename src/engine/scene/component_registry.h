@@ -48,9 +48,21 @@ class FieldTable {
     const std::vector<std::pair<std::string, FieldReader<Owner>>>& Fields() const {
         return fields_;
     }
+    /// Marks a field as a text translated through the catalogues, which takes no sibling
+    /// language key ("text.de").
+    void MarkCatalogueText(std::string name) { catalogueTexts_.push_back(std::move(name)); }
+    bool IsCatalogueText(std::string_view name) const {
+        for (const std::string& text : catalogueTexts_) {
+            if (text == name) {
+                return true;
+            }
+        }
+        return false;
+    }
 
   private:
     std::vector<std::pair<std::string, FieldReader<Owner>>> fields_;
+    std::vector<std::string> catalogueTexts_;
 };
 
 /// A component type that scene files can place: its name, how to add one to an object, and
@@ -103,6 +115,24 @@ class ComponentFields {
         using Value = std::remove_cvref_t<V>;
         return Setter<Value>(std::move(name),
                              [set](T& owner, Value value) { (owner.*set)(std::move(value)); });
+    }
+
+    /// A text players read: a string translated while the scene loads through the catalogue
+    /// entry of the scene file it is written in, and handed to `set` as (context, English) so
+    /// that the owner can show it again in another language. It takes no sibling language key.
+    ComponentFields& CatalogueText(std::string name, void (T::*set)(std::string, std::string)) {
+        table_.MarkCatalogueText(name);
+        table_.Add(std::move(name), [set](Component& owner, const nlohmann::json& value,
+                                          const FieldContext& context) {
+            std::string english;
+            std::string error = FieldCodec<std::string>::Read(value, context, english);
+            if (error.empty()) {
+                (static_cast<T&>(owner).*set)(std::string(context.TranslationContext()),
+                                              std::move(english));
+            }
+            return error;
+        });
+        return *this;
     }
 
     /// A field read by the caller's own code from the raw JSON value, with the same contract

@@ -18,7 +18,8 @@
 
 namespace engine {
 
-/// What reading a field value may consult while a scene loads: the scene's objects by path.
+/// What reading a field value may consult while a scene loads: the scene's objects by path,
+/// and the file the field comes from.
 class FieldContext {
   public:
     virtual ~FieldContext() = default;
@@ -26,6 +27,10 @@ class FieldContext {
     /// to the object holding the field when it is "." or starts with "./" or "../". Returns
     /// nullptr with `error` set when no single object has that path.
     virtual SceneObject* Resolve(std::string_view path, std::string& error) const = 0;
+    /// The catalogue context of the scene file that gives the field: its path relative to the
+    /// folder of the scene file loaded ("main.json", "levels/level07.json"); empty outside a
+    /// scene load.
+    virtual std::string_view TranslationContext() const { return {}; }
 };
 
 /// Reads a field value of type V from its JSON text form. Every supported V defines

@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <optional>
 
+#include "engine/i18n/translations.h"
+#include "engine/scene/language_keys.h"
 #include "engine/scene/scene_document.h"
 
 namespace engine::scene_detail {
@@ -14,8 +16,8 @@ namespace {
 // every object a path resolved to.
 class HolderContext final : public FieldContext {
   public:
-    HolderContext(const SceneBuilder& builder, SceneObject& holder)
-        : builder_(builder), holder_(holder) {}
+    HolderContext(const SceneBuilder& builder, SceneObject& holder, std::string_view context = {})
+        : builder_(builder), holder_(holder), context_(context) {}
     SceneObject* Resolve(std::string_view path, std::string& error) const override {
         SceneObject* found = builder_.Resolve(path, holder_, error);
         if (found != nullptr) {
@@ -23,6 +25,7 @@ class HolderContext final : public FieldContext {
         }
         return found;
     }
+    std::string_view TranslationContext() const override { return context_; }
     std::vector<SceneObject*> TakeResolved() const {
         std::vector<SceneObject*> taken;
         taken.swap(resolved_);
@@ -32,6 +35,7 @@ class HolderContext final : public FieldContext {
   private:
     const SceneBuilder& builder_;
     SceneObject& holder_;
+    std::string_view context_;
     mutable std::vector<SceneObject*> resolved_;
 };
 
@@ -84,6 +88,24 @@ std::optional<std::string> ReadField(const FieldTable<Owner>& table, Owner& owne
 
 }  // namespace
 
+SceneBuilder::SceneBuilder(World& world, std::shared_ptr<SceneDocuments> documents)
+    : world_(world),
+      language_(Translations::Current()->Language()),
+      documents_(documents ? std::move(documents) : std::make_shared<SceneDocuments>()) {}
+
+std::string SceneBuilder::ContextOf(const std::filesystem::path& file) const {
+    return Canonical(file).lexically_relative(scenesFolder_).generic_string();
+}
+
+const nlohmann::json* SceneBuilder::MemberInLanguage(const nlohmann::json& definition,
+                                                     const std::string& member) const {
+    if (const auto own = definition.find(member + "." + language_); own != definition.end()) {
+        return &*own;
+    }
+    const auto english = definition.find(member);
+    return english == definition.end() ? nullptr : &*english;
+}
+
 bool SceneBuilder::Fail(const Source& source, std::string_view objectPath,
                         std::string_view problem) {
     error_ = source.name + ": object '" + std::string(objectPath) + "': " + std::string(problem);
@@ -92,7 +114,10 @@ bool SceneBuilder::Fail(const Source& source, std::string_view objectPath,
 
 bool SceneBuilder::Build(const nlohmann::json& document, const std::filesystem::path& file,
                          std::string name) {
-    const Source& source = sources_.emplace_back(Source{file, std::move(name)});
+    // Texts are looked up under their file's path relative to the folder of the scene file
+    // loaded ("main.json", "levels/level07.json").
+    scenesFolder_ = Canonical(file).parent_path();
+    const Source& source = sources_.emplace_back(Source{file, std::move(name), ContextOf(file)});
     if (!document.is_object()) {
         error_ = source.name + ": " + Expected("a scene object with 'objects'", document);
         return false;
@@ -122,7 +147,8 @@ bool SceneBuilder::Build(const nlohmann::json& document, const std::filesystem::
 }
 
 bool SceneBuilder::Rebuild(const SceneSource& level, SceneObject* parent, std::size_t index) {
-    const Source& source = sources_.emplace_back(Source{level.File(), level.Name()});
+    const Source& source =
+        sources_.emplace_back(Source{level.File(), level.Name(), level.Context()});
     includeStack_.emplace_back(Canonical(level.File()), level.Name());
     if (!BuildLevel(level.Document(), parent, index, source, level.DocumentKey(), &rebuilt_)) {
         return false;
@@ -160,8 +186,9 @@ bool SceneBuilder::ReadAgain(const InboundField& field) {
 
 void SceneBuilder::AttachSources() {
     for (const LevelRoot& root : levelRoots_) {
-        auto* source = root.object->AddComponent<SceneSource>(documents_, root.documentKey,
-                                                              root.source->path, root.source->name);
+        auto* source =
+            root.object->AddComponent<SceneSource>(documents_, root.documentKey, root.source->path,
+                                                   root.source->name, root.source->context);
         for (const FieldUse& use : uses_) {
             const bool inside = std::any_of(
                 use.objects.begin(), use.objects.end(),
@@ -228,7 +255,7 @@ bool SceneBuilder::Include(const nlohmann::json& entry, SceneObject* parent, std
         }
         known = documents_->emplace(key, std::move(*document)).first;
     }
-    const Source& included = sources_.emplace_back(Source{file, name});
+    const Source& included = sources_.emplace_back(Source{file, name, ContextOf(file)});
     includeStack_.emplace_back(canonical, name);
     const bool built = BuildLevel(known->second, parent, index, included, std::move(key));
     includeStack_.pop_back();
@@ -270,14 +297,23 @@ bool SceneBuilder::BuildObject(const nlohmann::json& definition, SceneObject* pa
     if (text.empty() || text == "." || text == ".." || text.find('/') != std::string::npos) {
         return Fail(source, slot, "object name '" + text + "' is empty, '.', '..' or has a '/'");
     }
-    const std::string unknown =
-        levelFile
-            ? UnknownMember(definition, {"name", "active", "transform", "components", "children",
-                                         "solution", "wrongMove"})
-            : UnknownMember(definition, {"name", "active", "transform", "components", "children"});
-    if (!unknown.empty()) {
-        const std::string path = parent == nullptr ? text : parent->Path() + "/" + text;
-        return Fail(source, path, "unknown member '" + unknown + "'");
+    const std::string definitionPath = parent == nullptr ? text : parent->Path() + "/" + text;
+    for (const auto& [member, value] : definition.items()) {
+        const auto split = SplitLanguageKey(member);
+        const std::string_view base = split ? split->first : std::string_view(member);
+        const bool known =
+            base == "active" || (levelFile && (base == "solution" || base == "wrongMove")) ||
+            (!split &&
+             (base == "name" || base == "transform" || base == "components" || base == "children"));
+        if (!known) {
+            return Fail(source, definitionPath, "unknown member '" + member + "'");
+        }
+        if (split) {
+            if (std::string problem = CheckLanguageSuffix(member, split->second);
+                !problem.empty()) {
+                return Fail(source, definitionPath, problem);
+            }
+        }
     }
 
     SceneObject* object = world_.CreateObject(text, parent);
@@ -293,7 +329,7 @@ bool SceneBuilder::BuildObject(const nlohmann::json& definition, SceneObject* pa
         entry->second = nullptr;
     }
 
-    if (const auto active = definition.find("active"); active != definition.end()) {
+    if (const nlohmann::json* active = MemberInLanguage(definition, "active")) {
         if (!active->is_boolean()) {
             return Fail(source, path, "member 'active': " + Expected("a boolean", *active));
         }
@@ -316,8 +352,8 @@ bool SceneBuilder::BuildObject(const nlohmann::json& definition, SceneObject* pa
         bool carriesLines = false;
         for (auto [member, lines] :
              {std::pair{"solution", &level.lines}, std::pair{"wrongMove", &level.wrongMove}}) {
-            const auto found = definition.find(member);
-            if (found == definition.end()) {
+            const nlohmann::json* found = MemberInLanguage(definition, member);
+            if (found == nullptr) {
                 continue;
             }
             const bool strings = found->is_array() && std::all_of(found->begin(), found->end(),
@@ -383,14 +419,31 @@ bool SceneBuilder::AddComponents(const nlohmann::json& list, SceneObject& object
                             "component '" + typeName +
                                 "': member 'fields': " + Expected("an object", *fields));
             }
-            pending_.push_back({&object, component, info, &*fields, &source});
+            for (const auto& [key, value] : fields->items()) {
+                const auto split = SplitLanguageKey(key);
+                if (split && info->fields.IsCatalogueText(split->first)) {
+                    return Fail(source, path,
+                                "component '" + typeName + "': field '" + key + "': '" +
+                                    std::string(split->first) +
+                                    "' takes no language key; it is translated through the "
+                                    "catalogues (assets/locale)");
+                }
+            }
+            std::string problem;
+            std::optional<nlohmann::json> resolved =
+                ResolveLanguageKeys(*fields, language_, problem);
+            if (!resolved) {
+                return Fail(source, path, "component '" + typeName + "': " + problem);
+            }
+            pending_.push_back({&object, component, info,
+                                &resolvedFields_.emplace_back(std::move(*resolved)), &source});
         }
     }
     return true;
 }
 
 bool SceneBuilder::ReadFields(const PendingFields& pending) {
-    const HolderContext context(*this, *pending.object);
+    const HolderContext context(*this, *pending.object, pending.source->context);
     const std::string owner = pending.component == nullptr
                                   ? std::string("transform: ")
                                   : "component '" + pending.type->name + "': ";

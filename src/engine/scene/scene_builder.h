@@ -24,9 +24,8 @@ class SceneBuilder {
   public:
     /// `documents` holds level files already read (a rebuild); included files not in it are
     /// read from disk and added.
-    explicit SceneBuilder(World& world, std::shared_ptr<SceneDocuments> documents = nullptr)
-        : world_(world),
-          documents_(documents ? std::move(documents) : std::make_shared<SceneDocuments>()) {}
+    /// Values with sibling keys ("answer.de") and texts are read in the current language.
+    explicit SceneBuilder(World& world, std::shared_ptr<SceneDocuments> documents = nullptr);
 
     /// Builds the scene document read from `file` (shown as `name` in errors). False with
     /// Error() set on failure; the caller then discards Roots().
@@ -52,6 +51,8 @@ class SceneBuilder {
     struct Source {
         std::filesystem::path path;
         std::string name;
+        // The file's path relative to the scenes folder: the catalogue context of its texts.
+        std::string context;
     };
     // Field values waiting for every object to exist.
     struct PendingFields {
@@ -86,12 +87,21 @@ class SceneBuilder {
                  const Source& source);
     bool AddComponents(const nlohmann::json& list, SceneObject& object, const Source& source);
     bool ReadFields(const PendingFields& pending);
+    // The definition's member in the current language ("active.de" over "active"), or null.
+    const nlohmann::json* MemberInLanguage(const nlohmann::json& definition,
+                                           const std::string& member) const;
+    // Where `file` sits below the folder of the scene file this build started from.
+    std::string ContextOf(const std::filesystem::path& file) const;
     /// Gives every level root its SceneSource and the fields outside it that name its objects.
     void AttachSources();
     bool Fail(const Source& source, std::string_view objectPath, std::string_view problem);
 
     World& world_;
+    std::string language_;
+    std::filesystem::path scenesFolder_;
     std::deque<Source> sources_;
+    // Field objects with their sibling keys resolved; PendingFields point into them.
+    std::deque<nlohmann::json> resolvedFields_;
     std::shared_ptr<SceneDocuments> documents_;
     // The files being included, outermost first, as (canonical path, name) for cycle checks.
     std::vector<std::pair<std::filesystem::path, std::string>> includeStack_;

@@ -39,11 +39,12 @@ class SceneSource : public Component {
     ENGINE_COMPONENT("SceneSource")
   public:
     SceneSource(std::shared_ptr<SceneDocuments> documents, std::string documentKey,
-                std::filesystem::path file, std::string name)
+                std::filesystem::path file, std::string name, std::string context)
         : documents_(std::move(documents)),
           documentKey_(std::move(documentKey)),
           file_(std::move(file)),
-          name_(std::move(name)) {}
+          name_(std::move(name)),
+          context_(std::move(context)) {}
 
     const std::shared_ptr<SceneDocuments>& Documents() const { return documents_; }
     /// The level file's document.
@@ -52,6 +53,8 @@ class SceneSource : public Component {
     const std::filesystem::path& File() const { return file_; }
     /// The level file as errors name it.
     const std::string& Name() const { return name_; }
+    /// The level file's path relative to the scenes folder, the catalogue context of its texts.
+    const std::string& Context() const { return context_; }
 
     /// True once the object has been active since it was built.
     bool Used() const { return used_; }
@@ -67,6 +70,7 @@ class SceneSource : public Component {
     std::string documentKey_;
     std::filesystem::path file_;
     std::string name_;
+    std::string context_;
     std::vector<InboundField> inbound_;
     bool used_ = false;
 };

@@ -27,7 +27,15 @@ class Text : public Component {
     ENGINE_COMPONENT("Text")
   public:
     const std::string& GetText() const { return text_; }
+    /// Shows `text` as it is (code's own texts are translated by the code).
     void SetText(std::string text) { text_ = std::move(text); }
+    /// Shows a scene file's text in the current language: the catalogue entry of `context`
+    /// (the file's path relative to the scenes folder) for `english`. Kept, so that
+    /// Retranslate can show it in another language.
+    void SetSceneText(std::string context, std::string english);
+    /// Shows the scene text in the current language again after the language changed, unless
+    /// code has set another text since.
+    void Retranslate();
     /// Glyph height in reference pixels.
     int FontSize() const { return fontSize_; }
     void SetFontSize(int size) { fontSize_ = size; }
@@ -41,6 +49,10 @@ class Text : public Component {
 
   private:
     std::string text_;
+    std::string context_;
+    std::string english_;
+    // What SetSceneText or Retranslate showed last; another text means code has replaced it.
+    std::string translated_;
     int fontSize_ = 40;
     Color color_{0, 0, 0, 1};
     TextAlignment alignment_ = TextAlignment::MiddleCenter;

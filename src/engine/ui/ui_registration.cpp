@@ -61,7 +61,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
         .Setter("size", &Image::SetSize)
         .Setter("raycastTarget", &Image::SetRaycastTarget);
     registry.Register<Text>()
-        .Setter("text", &Text::SetText)
+        .CatalogueText("text", &Text::SetSceneText)
         .Setter("fontSize", &Text::SetFontSize)
         .Setter("color", &Text::SetColor)
         .Setter("alignment", &Text::SetAlignment)

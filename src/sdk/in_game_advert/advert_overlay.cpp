@@ -7,6 +7,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/i18n/translated.h"
 #include "engine/input/screen.h"
 #include "engine/log/log.h"
 #include "engine/ui/canvas.h"
@@ -97,10 +98,12 @@ void AdvertOverlay::Ask(bool asking) {
 
 void AdvertOverlay::ShowCountdown() {
     if (engine::Text* countdown = view_.countdown.Get()) {
+        const int seconds = static_cast<int>(std::ceil(secondsLeft_));
         countdown->SetText(secondsLeft_ > 0
-                               ? "Reward in " +
-                                     std::to_string(static_cast<int>(std::ceil(secondsLeft_)))
-                               : std::string("Reward earned"));
+                               ? engine::Substituted(engine::TranslatedPlural(
+                                                         "Reward in {1}", "Reward in {1}", seconds),
+                                                     {std::to_string(seconds)})
+                               : engine::Translated("Reward earned"));
     }
 }
 

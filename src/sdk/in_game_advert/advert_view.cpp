@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/i18n/translated.h"
 #include "engine/math/color.h"
 
 namespace sdk {
@@ -86,14 +87,15 @@ void AddConfirmation(SceneObject& canvas, AdvertView& view) {
     view.shade = engine::MakeHandle(&AddShape(Child(confirm, "Shade", {}), ImageShape::Rectangle,
                                               {1080, 1920}, Color{0, 0, 0, 0.65f}, true));
     AddShape(Child(confirm, "Box", {}), ImageShape::RoundedRectangle, {920, 640}, kWhite, true);
-    AddText(Child(confirm, "Question", {0, 130}), std::string(kCloseQuestion), 56, {800, 240},
-            kInk);
+    // Asked when the advert is closed before its countdown has ended.
+    AddText(Child(confirm, "Question", {0, 130}),
+            engine::Translated("Close the video? You will lose the reward."), 56, {800, 240}, kInk);
     view.closeVideo = engine::MakeHandle(&AddButton(confirm, "CloseVideo", {-215, -160}, {400, 150},
                                                     ImageShape::RoundedRectangle, kGrey,
-                                                    "Close video", 42, kInk));
-    view.keepWatching = engine::MakeHandle(&AddButton(confirm, "KeepWatching", {215, -160},
-                                                      {400, 150}, ImageShape::RoundedRectangle,
-                                                      kPink, "Keep watching", 42, kWhite));
+                                                    engine::Translated("Close video"), 42, kInk));
+    view.keepWatching = engine::MakeHandle(
+        &AddButton(confirm, "KeepWatching", {215, -160}, {400, 150}, ImageShape::RoundedRectangle,
+                   kPink, engine::Translated("Keep watching"), 42, kWhite));
     confirm.SetActive(false);
 }
 
@@ -106,8 +108,8 @@ AdvertView BuildAdvertView(SceneObject& canvas) {
         Child(canvas, "Background", {}), ImageShape::Rectangle, {1080, 1920}, kBackdrop, true));
     AddPicture(canvas);
     AddText(Child(canvas, "Title", {0, -200}), "Bimbop", 140, {1000, 180}, kWhite);
-    AddText(Child(canvas, "Line", {0, -370}), "Brain teasers that pop. Play free today!", 52,
-            {960, 160}, kSun);
+    AddText(Child(canvas, "Line", {0, -370}),
+            engine::Translated("Brain teasers that pop. Play free today!"), 52, {960, 160}, kSun);
     view.countdown =
         engine::MakeHandle(&AddText(Child(canvas, "Countdown", {}), "", 52, kCountdownSize, kWhite,
                                     engine::TextAlignment::MiddleLeft));

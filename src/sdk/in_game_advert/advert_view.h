@@ -11,9 +11,6 @@
 
 namespace sdk {
 
-/// The question asked when the advert is closed before its countdown has ended.
-inline constexpr std::string_view kCloseQuestion = "Close the video? You will lose the reward.";
-
 /// The widgets of the house advert. Objects under the canvas, by name: "Background",
 /// "Picture", "Title", "Line", "Countdown", "Close" (the close control) and "Confirm"
 /// (inactive until asked) holding "Shade", "Box", "Question", "CloseVideo" and "KeepWatching".

@@ -1,0 +1,70 @@
+#include "game/language_switch.h"
+
+#include "engine/core/operations.h"
+#include "engine/core/world.h"
+#include "engine/i18n/languages.h"
+#include "engine/i18n/translations.h"
+#include "engine/log/log.h"
+#include "engine/runtime/scene_language.h"
+#include "engine/store/stored_settings.h"
+#include "game/game_manager.h"
+#include "game/language_choice.h"
+
+namespace bimbop {
+
+void LanguageSwitch::RegisterOperations() {
+    engine::OperationRegistry& operations = engine::OperationRegistry::Instance();
+    operations.Register("NextLanguage", &LanguageSwitch::NextLanguage);
+    operations.Register("ChooseLanguage", &LanguageSwitch::ChooseLanguage);
+}
+
+void LanguageSwitch::Awake() {
+    ShowCaption();
+}
+
+void LanguageSwitch::NextLanguage() {
+    const auto languages = engine::Languages();
+    const std::string& current = engine::Translations::Current()->Language();
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < languages.size(); ++i) {
+        if (languages[i].code == current) {
+            next = (i + 1) % languages.size();
+        }
+    }
+    ChooseLanguage(std::string(languages[next].code));
+}
+
+void LanguageSwitch::ChooseLanguage(const std::string& code) {
+    if (engine::FindLanguage(code) == nullptr) {
+        engine::Log::Error("LanguageSwitch on '" + Object().Path() + "': '" + code +
+                           "' is not a language of the game (" + engine::LanguageCodeList() + ")");
+        return;
+    }
+    UseLanguage(code);
+    engine::StoredSettings& store = GetWorld().Store();
+    store.SetString(LANGUAGE_KEY, code);
+    store.Flush();
+    engine::Log::Info("language: " + code);
+    for (const std::string& error : engine::ShowSceneInCurrentLanguage(GetWorld())) {
+        engine::Log::Error("LanguageSwitch on '" + Object().Path() + "': " + error);
+    }
+    if (GameManager* manager = GameManager::instance.Get()) {
+        manager->RefreshLevelLabel();
+    }
+    ShowCaption();
+}
+
+void LanguageSwitch::ShowCaption() {
+    engine::Text* text = caption.Get();
+    if (text == nullptr) {
+        engine::Log::Error("LanguageSwitch on '" + Object().Path() +
+                           "': field 'caption' names no text; the language is not shown");
+        return;
+    }
+    const engine::Language* language =
+        engine::FindLanguage(engine::Translations::Current()->Language());
+    // A language's own name reads the same in every language: it is not translated.
+    text->SetText(language == nullptr ? std::string() : std::string(language->nativeName));
+}
+
+}  // namespace bimbop
