@@ -7,6 +7,7 @@
 
 #include "app/level_checker/level_checker.h"
 #include "app/scripted_play/temporary_directory.h"
+#include "app/text/font_metrics.h"
 #include "engine/platform/resources.h"
 
 namespace app {
@@ -178,7 +179,8 @@ TEST(LevelChecker, OneLevelAloneOrAnErrorForALevelThatIsNotThere) {
 TEST_F(ChangedLevelsTest, ALevelThatWouldLookWrongFails) {
     SetField("level05", {}, "ShakeDetect", "wakeup", "bear-gone");
     SetField("level02", {"Question"}, "Text", "text",
-             "Count every star you can see on this screen, then press Check to answer");
+             "Count every star you can see on this screen, then press Check to answer, and "
+             "count them once more to be sure that not one of them was missed");
     SetField("level03", {"Clue"}, "transform", "position", {0, 200});
     SetField("level04", {"Question"}, "transform", "position", {0, -600});
     SetField("level03", {"Key"}, "DragObject", "onDropped",
@@ -206,6 +208,37 @@ TEST_F(ChangedLevelsTest, ALevelThatWouldLookWrongFails) {
             << start << "\n  first problem: " << (level.problems.empty() ? "" : level.problems[0]);
     }
     EXPECT_TRUE(report.levels.at(5).passed);
+}
+
+// A text too long for its box is shrunk as the window shrinks it; one that overflows even at
+// the smallest size fails, with the sizes tried.
+TEST_F(ChangedLevelsTest, ATextFailsOnlyWhenItOverflowsEvenShrunk) {
+    const std::string word = "Donaudampfschifffahrtsgesellschaft";
+    FontMetrics metrics(engine::Resources::AssetsRoot() / kFontFile);
+    struct Case {
+        int boxWidth;
+        std::vector<std::string> problems;
+    };
+    // The question is 64 reference pixels, 120 high; at screen height 960 it is 32 px, and the
+    // floor is 20 px (60 % of 32, rounded up).
+    const Case cases[] = {
+        {1000, {}},
+        {600,
+         {"'UI/Levels/Level02/Question': text '" + word +
+          "' does not fit its 300 x 60 px box even at 20 px (60% of 32 px) at screen height 960: "
+          "a word is " +
+          std::to_string(metrics.LineWidth(word, 20)) + " px wide"}},
+    };
+    ASSERT_GT(metrics.LineWidth(word, 32), 500) << "the word must need shrinking in 1000 wide";
+    for (const Case& c : cases) {
+        SetField("level02", {"Question"}, "Text", "text", word);
+        SetField("level02", {"Question"}, "Text", "size", {c.boxWidth, 120});
+        const LevelCheckReport report = CheckLevels(scenes.Path() / "main.json", 1);
+        ASSERT_EQ(report.error, "");
+        ASSERT_EQ(report.levels.size(), 1u);
+        EXPECT_EQ(report.levels[0].problems, c.problems) << c.boxWidth;
+        EXPECT_EQ(report.levels[0].passed, c.problems.empty()) << c.boxWidth;
+    }
 }
 
 }  // namespace

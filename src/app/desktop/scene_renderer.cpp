@@ -166,18 +166,16 @@ void SceneRenderer::DrawText(const engine::Text& text, const Affine2& toPixels) 
     if (color.a == 0 || text.GetText().empty() || scales.y <= 0 || scales.x <= 0) {
         return;
     }
-    // Glyphs are rendered at their height on screen; `perPixel` turns texture pixels back
-    // into the object's own units.
-    const int pixelSize =
-        static_cast<int>(std::lround(static_cast<float>(text.FontSize()) * scales.y));
-    if (pixelSize < 1) {
+    // Glyphs are rendered at their height on screen (or smaller, to fit the box); `perPixel`
+    // turns texture pixels back into the object's own units.
+    const TextPixels pixels = TextPixelsAt(text.FontSize(), text.Size(), scales.y);
+    if (pixels.pixelSize < 1) {
         return;
     }
     const Vector2 box = text.Size();
-    const float perPixel = static_cast<float>(text.FontSize()) / static_cast<float>(pixelSize);
-    const int wrapWidth = std::max(1, static_cast<int>(std::floor(box.x / perPixel)));
-    const TextTexture rendered =
-        texts_.Get(text.GetText(), pixelSize, wrapWidth, LineAlignOf(text.Alignment()));
+    const float perPixel =
+        static_cast<float>(text.FontSize()) / static_cast<float>(pixels.pixelSize);
+    const TextTexture rendered = texts_.Get(text.GetText(), pixels, LineAlignOf(text.Alignment()));
     if (rendered.texture == nullptr) {
         return;
     }

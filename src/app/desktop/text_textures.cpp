@@ -20,25 +20,24 @@ TextTextures::TextTextures(SDL_Renderer& renderer, std::filesystem::path fontFil
     fontSize_ = kFirstSize;
 }
 
-TextTexture TextTextures::Get(const std::string& text, int pixelSize, int wrapWidth,
-                              LineAlign align) {
-    if (text.empty() || pixelSize <= 0) {
+TextTexture TextTextures::Get(const std::string& text, const TextPixels& box, LineAlign align) {
+    if (text.empty() || box.pixelSize <= 0) {
         return {};
     }
-    Key key{text, pixelSize, std::max(wrapWidth, 0), align};
+    Key key{text, box.pixelSize, box.boxWidth, box.boxHeight, align};
     if (auto found = entries_.find(key); found != entries_.end()) {
         found->second.lastUsed = frame_;
         return {found->second.texture.get(), found->second.width, found->second.height};
     }
     Entry entry;
     entry.lastUsed = frame_;
+    const int pixelSize = FitText(metrics_, text, box).pixelSize;
     if (pixelSize == fontSize_ || TTF_SetFontSize(font_.get(), pixelSize) == 0) {
         fontSize_ = pixelSize;
         static constexpr int kAligns[] = {TTF_WRAPPED_ALIGN_LEFT, TTF_WRAPPED_ALIGN_CENTER,
                                           TTF_WRAPPED_ALIGN_RIGHT};
         TTF_SetFontWrappedAlign(font_.get(), kAligns[static_cast<int>(align)]);
-        const std::vector<std::string> wrapped =
-            metrics_.WrapLines(text, pixelSize, std::get<2>(key));
+        const std::vector<std::string> wrapped = metrics_.WrapLines(text, pixelSize, box.boxWidth);
         std::string lines;
         for (std::size_t i = 0; i < wrapped.size(); ++i) {
             lines += (i == 0 ? "" : "\n") + wrapped[i];

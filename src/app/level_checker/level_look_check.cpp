@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "app/art/sprite_files.h"
+#include "app/text/text_fit.h"
 #include "engine/core/transform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -78,29 +79,25 @@ std::vector<std::string> SpriteNames(const SceneObject& object) {
     return names;
 }
 
-/// Why the text does not fit its box at one of the checked scales, or "".
+/// Why the text does not fit its box even shrunk (FitText) at one of the checked scales, or "".
 std::string TextOverflow(const engine::Text& text, float relativeScale, FontMetrics& metrics) {
     for (const float screen : kCheckedScreenScales) {
-        const float scale = screen * relativeScale;
-        const int pixelSize =
-            static_cast<int>(std::lround(static_cast<float>(text.FontSize()) * scale));
-        if (pixelSize < 1) {
+        const TextPixels box = TextPixelsAt(text.FontSize(), text.Size(), screen * relativeScale);
+        if (box.pixelSize < 1) {
             continue;
         }
-        const float perPixel = static_cast<float>(text.FontSize()) / static_cast<float>(pixelSize);
-        const int wrapWidth = std::max(1, static_cast<int>(std::floor(text.Size().x / perPixel)));
-        const int boxHeight = static_cast<int>(std::floor(text.Size().y / perPixel));
-        const TextExtent extent = metrics.Measure(text.GetText(), pixelSize, wrapWidth);
-        const std::string where = " at " + std::to_string(pixelSize) + " px (screen height " +
-                                  std::to_string(static_cast<int>(std::lround(1920 * screen))) +
-                                  ")";
-        if (extent.wordTooWide) {
-            return "a word is wider than its box's " + std::to_string(wrapWidth) + " px" + where;
+        const TextFit fit = FitText(metrics, text.GetText(), box);
+        if (fit.fits) {
+            continue;
         }
-        if (extent.height > boxHeight) {
-            return "its lines take " + std::to_string(extent.height) + " px of its box's " +
-                   std::to_string(boxHeight) + " px" + where;
-        }
+        const std::string why = fit.extent.wordTooWide
+                                    ? "a word is " + std::to_string(fit.extent.width) + " px wide"
+                                    : "its lines take " + std::to_string(fit.extent.height) + " px";
+        return "does not fit its " + std::to_string(box.boxWidth) + " x " +
+               std::to_string(box.boxHeight) + " px box even at " +
+               std::to_string(fit.smallestSize) + " px (" + std::to_string(kSmallestTextPercent) +
+               "% of " + std::to_string(fit.fullSize) + " px) at screen height " +
+               std::to_string(static_cast<int>(std::lround(1920 * screen))) + ": " + why;
     }
     return "";
 }
@@ -153,8 +150,8 @@ std::vector<std::string> LevelLookProblems(const SceneObject& level, const Scene
             const float relative = object.GetTransform().LossyScale().y / levelScale;
             if (const std::string overflow = TextOverflow(*text, relative, metrics);
                 !overflow.empty()) {
-                problems.push_back("'" + object.Path() + "': text '" + text->GetText() +
-                                   "': " + overflow);
+                problems.push_back("'" + object.Path() + "': text '" + text->GetText() + "' " +
+                                   overflow);
             }
         }
     });

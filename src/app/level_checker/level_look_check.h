@@ -15,9 +15,9 @@ inline constexpr float kCheckedScreenScales[] = {0.5f, 1.0f};
 
 /// What a player would see wrong in one level, one line each, naming the object: a sprite
 /// (drawn by an image, or set by a picture change of a shake or a drop) that resolves to no
-/// file under `artFolder`; a text whose words, broken as the window breaks them, overflow its
-/// box at one of the checked screen scales; the level's hint clue lying outside the hint
-/// panel's card, or the card covering the level's question. `hintPanel` may be null (no panel
+/// file under `artFolder`; a text that overflows its box at one of the checked screen scales
+/// even shrunk as far as the window shrinks it (FitText); the level's hint clue lying outside the
+/// hint panel's card, or the card covering the level's question. `hintPanel` may be null (no panel
 /// to check against). Reads the objects as the scene file left them (inactive ones too).
 std::vector<std::string> LevelLookProblems(const engine::SceneObject& level,
                                            const engine::SceneObject* hintPanel,
