@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "app/desktop/shape_geometry.h"
+#include "app/desktop/text_block.h"
+#include "app/desktop/text_caret.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/screen.h"
 #include "engine/particles/particle_emitter.h"
@@ -36,30 +39,10 @@ SDL_Vertex Vertex(Vector2 position, SDL_Color color, Vector2 uv = {}) {
     return {{position.x, position.y}, color, {uv.x, uv.y}};
 }
 
-LineAlign LineAlignOf(engine::TextAlignment alignment) {
-    switch (alignment) {
-        case engine::TextAlignment::UpperLeft:
-        case engine::TextAlignment::MiddleLeft:
-        case engine::TextAlignment::LowerLeft:
-            return LineAlign::Left;
-        case engine::TextAlignment::UpperRight:
-        case engine::TextAlignment::MiddleRight:
-        case engine::TextAlignment::LowerRight:
-            return LineAlign::Right;
-        default:
-            return LineAlign::Center;
-    }
-}
-
 // True when local x runs right and local y up on screen, without rotation or skew (window
 // pixels have y down).
 bool IsUpright(const Affine2& toPixels) {
     return toPixels.b == 0 && toPixels.c == 0 && toPixels.a > 0 && toPixels.d < 0;
-}
-
-// -1 for the top row of alignments, 0 for the middle, 1 for the bottom.
-int RowOf(engine::TextAlignment alignment) {
-    return static_cast<int>(alignment) / 3 - 1;
 }
 
 }  // namespace
@@ -69,9 +52,10 @@ SceneRenderer::SceneRenderer(SDL_Renderer& renderer, const std::filesystem::path
       sprites_(renderer, assetsRoot / kArtFolder),
       texts_(renderer, assetsRoot / kFontFile) {}
 
-void SceneRenderer::Build(const engine::World& world, DrawList& list) {
+void SceneRenderer::Build(const engine::World& world, DrawList& list, const engine::Text* caret) {
     list.Clear();
     list_ = &list;
+    caret_ = caret;
     const engine::Camera& camera = engine::MainCameraOf(world);
     engine::RefreshCanvases(world, camera);
     worldToPixels_ = WorldToPixels(camera, engine::Screen::Size());
@@ -163,7 +147,13 @@ void SceneRenderer::DrawImage(const engine::Image& image, const Affine2& toPixel
 void SceneRenderer::DrawText(const engine::Text& text, const Affine2& toPixels) {
     const SDL_Color color = ToSdl(text.GetColor());
     const Vector2 scales = toPixels.AxisScales();
-    if (color.a == 0 || text.GetText().empty() || scales.y <= 0 || scales.x <= 0) {
+    if (color.a == 0 || scales.y <= 0 || scales.x <= 0) {
+        return;
+    }
+    if (&text == caret_) {
+        DrawCaret(text, toPixels, color);
+    }
+    if (text.GetText().empty()) {
         return;
     }
     // Glyphs are rendered at their height on screen (or smaller, to fit the box); `perPixel`
@@ -181,14 +171,7 @@ void SceneRenderer::DrawText(const engine::Text& text, const Affine2& toPixels) 
     }
     const float width = static_cast<float>(rendered.width) * perPixel;
     const float height = static_cast<float>(rendered.height) * perPixel;
-    float left = -width * 0.5f;
-    if (const LineAlign align = LineAlignOf(text.Alignment()); align == LineAlign::Left) {
-        left = -box.x * 0.5f;
-    } else if (align == LineAlign::Right) {
-        left = box.x * 0.5f - width;
-    }
-    const int row = RowOf(text.Alignment());
-    const float top = row < 0 ? box.y * 0.5f : (row == 0 ? height * 0.5f : -box.y * 0.5f + height);
+    const auto [left, top] = TextBlockTopLeft(box, {width, height}, text.Alignment());
 
     Vector2 corners[4] = {toPixels.Apply({left, top}), toPixels.Apply({left + width, top}),
                           toPixels.Apply({left + width, top - height}),
@@ -208,6 +191,29 @@ void SceneRenderer::DrawText(const engine::Text& text, const Affine2& toPixels) 
         Vertex(corners[2], color, {1, 1}), Vertex(corners[0], color, {0, 0}),
         Vertex(corners[2], color, {1, 1}), Vertex(corners[3], color, {0, 1})};
     list_->AddTriangles(rendered.texture, quad, 6);
+}
+
+void SceneRenderer::DrawCaret(const engine::Text& text, const Affine2& toPixels, SDL_Color color) {
+    const std::optional<CaretBar> bar =
+        PlaceCaret(texts_.Metrics(), text.GetText(), text.FontSize(), text.Size(), text.Alignment(),
+                   toPixels.AxisScales().y);
+    if (!bar) {
+        return;
+    }
+    Vector2 corners[4] = {toPixels.Apply({bar->left, bar->top}),
+                          toPixels.Apply({bar->left + bar->width, bar->top}),
+                          toPixels.Apply({bar->left + bar->width, bar->top - bar->height}),
+                          toPixels.Apply({bar->left, bar->top - bar->height})};
+    if (IsUpright(toPixels)) {
+        // On whole pixels, as the upright text beside it, so the bar is crisp.
+        for (Vector2& corner : corners) {
+            corner = {std::round(corner.x), std::round(corner.y)};
+        }
+    }
+    const SDL_Vertex quad[6] = {Vertex(corners[0], color), Vertex(corners[1], color),
+                                Vertex(corners[2], color), Vertex(corners[0], color),
+                                Vertex(corners[2], color), Vertex(corners[3], color)};
+    list_->AddTriangles(nullptr, quad, 6);
 }
 
 void SceneRenderer::DrawParticles(const engine::ParticleEmitter& emitter) {
