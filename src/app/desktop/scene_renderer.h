@@ -55,7 +55,6 @@ class SceneRenderer {
     void Visit(const engine::Transform& transform, const Affine2& parentToPixels);
     void DrawImage(const engine::Image& image, const Affine2& toPixels);
     void DrawText(const engine::Text& text, const Affine2& toPixels);
-    void DrawCaret(const engine::Text& text, const Affine2& toPixels, SDL_Color color);
     void DrawParticles(const engine::ParticleEmitter& emitter);
 
     SDL_Renderer& renderer_;

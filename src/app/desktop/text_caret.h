@@ -1,30 +1,31 @@
 #pragma once
 
-#include <optional>
 #include <string_view>
 
+#include "app/desktop/text_textures.h"
 #include "app/text/font_metrics.h"
-#include "engine/math/vector.h"
-#include "engine/ui/text.h"
+#include "app/text/text_fit.h"
 
 namespace app::desktop {
 
-/// A text field's caret: an upright bar in the text's own units (origin at its box's centre,
-/// y up).
-struct CaretBar {
-    float left = 0;
-    float top = 0;
-    float width = 0;
-    float height = 0;
+/// A text field's caret within its text's block of lines, in the pixels the text is rendered
+/// with (y down from the block's top-left corner).
+struct CaretPlace {
+    /// The laid-out lines' size: where the block sits when no texture is drawn (empty text).
+    int blockWidth = 0;
+    int blockHeight = 0;
+    /// The bar: one line high, starting just after the last character.
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
 };
 
-/// The caret of a field showing `text` in a Text of `fontSize` and box `box`, drawn at
-/// `pixelsPerUnit` screen pixels per unit: one line high, just after the last character as
-/// the window lays the text out (TextPixelsAt, FitText, WrapLines, TextBlockTopLeft), so it
-/// follows a shrunk or wrapped text; on the alignment's start point when the text is empty.
-/// nullopt when the text is too small to draw.
-std::optional<CaretBar> PlaceCaret(FontMetrics& metrics, std::string_view text, int fontSize,
-                                   engine::Vector2 box, engine::TextAlignment alignment,
-                                   float pixelsPerUnit);
+/// The caret of a field showing `text` in a box of `box` (TextPixelsAt; pixelSize at least 1),
+/// laid out as the window lays the text out (FitText, WrapLines, lines aligned by `align`), so
+/// that it follows a shrunk or wrapped text; on the alignment's start point when the text is
+/// empty.
+CaretPlace PlaceCaret(FontMetrics& metrics, std::string_view text, const TextPixels& box,
+                      LineAlign align);
 
 }  // namespace app::desktop
