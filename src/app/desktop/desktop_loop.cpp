@@ -8,11 +8,9 @@
 #include <thread>
 
 #include "app/desktop/cpu_time.h"
+#include "app/desktop/focused_field.h"
 #include "app/desktop/offscreen_render.h"
-#include "engine/core/scene_object.h"
 #include "engine/log/log.h"
-#include "engine/ui/event_system.h"
-#include "engine/ui/input_field.h"
 
 namespace app::desktop {
 
@@ -33,18 +31,20 @@ DesktopLoop::DesktopLoop(engine::EngineRuntime& runtime, DesktopWindow& window, 
 }
 
 bool DesktopLoop::Typing() const {
-    const engine::EventSystem* events = engine::EventSystem::Current(runtime_.GetWorld());
-    const engine::SceneObject* selected = events ? events->CurrentSelectedGameObject() : nullptr;
-    if (selected == nullptr || !selected->ActiveInHierarchy()) {
-        return false;
-    }
-    const auto* field = selected->GetComponent<engine::InputField>();
-    return field != nullptr && field->Enabled() && field->Interactable();
+    return FocusedField(runtime_.GetWorld()) != nullptr;
 }
 
 bool DesktopLoop::Idle() const {
     return presenter_.UnchangedFrames() >= kIdleAfterFrames && !pointer_.AnyDown() &&
            !shake_.Active() && !steering_.Active();
+}
+
+int DesktopLoop::IdleWaitMilliseconds() const {
+    const auto untilBlink = presenter_.UntilCaretBlink(FrameStats::Clock::now());
+    if (!untilBlink || untilBlink->count() >= kIdleFrameMilliseconds) {
+        return kIdleFrameMilliseconds;
+    }
+    return static_cast<int>(untilBlink->count());
 }
 
 void DesktopLoop::Run() {
@@ -57,7 +57,7 @@ void DesktopLoop::Run() {
                 Handle(event);
             }
         } else if (Idle()) {
-            if (SDL_WaitEventTimeout(&event, kIdleFrameMilliseconds) != 0) {
+            if (SDL_WaitEventTimeout(&event, IdleWaitMilliseconds()) != 0) {
                 Handle(event);
             }
         }
@@ -128,6 +128,7 @@ void DesktopLoop::Handle(const SDL_Event& event) {
         case SDL_TEXTINPUT:
             if (Typing()) {
                 runtime_.GetInput().GetInput().TypeText(event.text.text);
+                presenter_.RestartCaretBlink();
             }
             return;
         default:
@@ -144,10 +145,16 @@ void DesktopLoop::HandleKey(const SDL_KeyboardEvent& event) {
     switch (event.keysym.sym) {
         case SDLK_BACKSPACE:
             input.PressKey(engine::EditKey::Backspace);
+            if (Typing()) {
+                presenter_.RestartCaretBlink();
+            }
             return;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             input.PressKey(engine::EditKey::Enter);
+            if (Typing()) {
+                presenter_.RestartCaretBlink();
+            }
             return;
         case SDLK_F11:
             if (event.repeat == 0) {

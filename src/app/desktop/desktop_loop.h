@@ -31,7 +31,8 @@ class DesktopLoop {
   public:
     /// After this many frames in a row that look the same, the loop waits for input.
     static constexpr int kIdleAfterFrames = 30;
-    /// While idle, a frame still runs this often (milliseconds), so that timers fire.
+    /// While idle, a frame still runs this often (milliseconds), so that timers fire, and
+    /// sooner when a text field's caret is due to blink.
     static constexpr int kIdleFrameMilliseconds = 50;
 
     /// The scene must be loaded. Everything given must outlive the loop.
@@ -54,6 +55,8 @@ class DesktopLoop {
     void TakeScreenshot();
     void PollWatch();
     bool Idle() const;
+    /// How long an idle loop waits for input before running a frame.
+    int IdleWaitMilliseconds() const;
     /// True when a text field has the keyboard.
     bool Typing() const;
 

@@ -5,6 +5,8 @@
 #include <numbers>
 
 #include "app/desktop/shape_geometry.h"
+#include "app/desktop/text_block.h"
+#include "app/desktop/text_caret.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/screen.h"
 #include "engine/particles/particle_emitter.h"
@@ -36,30 +38,53 @@ SDL_Vertex Vertex(Vector2 position, SDL_Color color, Vector2 uv = {}) {
     return {{position.x, position.y}, color, {uv.x, uv.y}};
 }
 
-LineAlign LineAlignOf(engine::TextAlignment alignment) {
-    switch (alignment) {
-        case engine::TextAlignment::UpperLeft:
-        case engine::TextAlignment::MiddleLeft:
-        case engine::TextAlignment::LowerLeft:
-            return LineAlign::Left;
-        case engine::TextAlignment::UpperRight:
-        case engine::TextAlignment::MiddleRight:
-        case engine::TextAlignment::LowerRight:
-            return LineAlign::Right;
-        default:
-            return LineAlign::Center;
-    }
-}
-
 // True when local x runs right and local y up on screen, without rotation or skew (window
 // pixels have y down).
 bool IsUpright(const Affine2& toPixels) {
     return toPixels.b == 0 && toPixels.c == 0 && toPixels.a > 0 && toPixels.d < 0;
 }
 
-// -1 for the top row of alignments, 0 for the middle, 1 for the bottom.
-int RowOf(engine::TextAlignment alignment) {
-    return static_cast<int>(alignment) / 3 - 1;
+// How a text's texture pixels (x right, y down) land on screen.
+struct TexelFrame {
+    const Affine2& toPixels;
+    /// The text's own units per texture pixel.
+    float perPixel;
+    /// One texel per screen pixel from a whole-pixel origin, rather than scaled by perPixel.
+    bool ownSize;
+
+    /// The screen corners of `rect` (texels from the block's top-left corner, at `topLeft`
+    /// in the text's units), clockwise from its top-left.
+    void Corners(Vector2 topLeft, SDL_Rect rect, Vector2 (&corners)[4]) const {
+        const auto x = static_cast<float>(rect.x);
+        const auto y = static_cast<float>(rect.y);
+        const auto w = static_cast<float>(rect.w);
+        const auto h = static_cast<float>(rect.h);
+        if (ownSize) {
+            const Vector2 corner = toPixels.Apply(topLeft);
+            const Vector2 origin{std::round(corner.x), std::round(corner.y)};
+            corners[0] = origin + Vector2{x, y};
+            corners[1] = origin + Vector2{x + w, y};
+            corners[2] = origin + Vector2{x + w, y + h};
+            corners[3] = origin + Vector2{x, y + h};
+            return;
+        }
+        const float left = topLeft.x + x * perPixel;
+        const float top = topLeft.y - y * perPixel;
+        const float width = w * perPixel;
+        const float height = h * perPixel;
+        corners[0] = toPixels.Apply({left, top});
+        corners[1] = toPixels.Apply({left + width, top});
+        corners[2] = toPixels.Apply({left + width, top - height});
+        corners[3] = toPixels.Apply({left, top - height});
+    }
+};
+
+// Where a block of lines of `width` x `height` texels sits in the text's box.
+Vector2 BlockTopLeft(const engine::Text& text, const TexelFrame& frame, int width, int height) {
+    return TextBlockTopLeft(
+        text.Size(),
+        {static_cast<float>(width) * frame.perPixel, static_cast<float>(height) * frame.perPixel},
+        text.Alignment());
 }
 
 }  // namespace
@@ -69,9 +94,10 @@ SceneRenderer::SceneRenderer(SDL_Renderer& renderer, const std::filesystem::path
       sprites_(renderer, assetsRoot / kArtFolder),
       texts_(renderer, assetsRoot / kFontFile) {}
 
-void SceneRenderer::Build(const engine::World& world, DrawList& list) {
+void SceneRenderer::Build(const engine::World& world, DrawList& list, const engine::Text* caret) {
     list.Clear();
     list_ = &list;
+    caret_ = caret;
     const engine::Camera& camera = engine::MainCameraOf(world);
     engine::RefreshCanvases(world, camera);
     worldToPixels_ = WorldToPixels(camera, engine::Screen::Size());
@@ -163,51 +189,47 @@ void SceneRenderer::DrawImage(const engine::Image& image, const Affine2& toPixel
 void SceneRenderer::DrawText(const engine::Text& text, const Affine2& toPixels) {
     const SDL_Color color = ToSdl(text.GetColor());
     const Vector2 scales = toPixels.AxisScales();
-    if (color.a == 0 || text.GetText().empty() || scales.y <= 0 || scales.x <= 0) {
+    const bool withCaret = &text == caret_;
+    if (color.a == 0 || (text.GetText().empty() && !withCaret) || scales.y <= 0 || scales.x <= 0) {
         return;
     }
-    // Glyphs are rendered at their height on screen (or smaller, to fit the box); `perPixel`
+    // Glyphs are rendered at their height on screen (or smaller, to fit the box); the frame
     // turns texture pixels back into the object's own units.
     const TextPixels pixels = TextPixelsAt(text.FontSize(), text.Size(), scales.y);
     if (pixels.pixelSize < 1) {
         return;
     }
-    const Vector2 box = text.Size();
-    const float perPixel =
-        static_cast<float>(text.FontSize()) / static_cast<float>(pixels.pixelSize);
-    const TextTexture rendered = texts_.Get(text.GetText(), pixels, LineAlignOf(text.Alignment()));
-    if (rendered.texture == nullptr) {
-        return;
-    }
-    const float width = static_cast<float>(rendered.width) * perPixel;
-    const float height = static_cast<float>(rendered.height) * perPixel;
-    float left = -width * 0.5f;
-    if (const LineAlign align = LineAlignOf(text.Alignment()); align == LineAlign::Left) {
-        left = -box.x * 0.5f;
-    } else if (align == LineAlign::Right) {
-        left = box.x * 0.5f - width;
-    }
-    const int row = RowOf(text.Alignment());
-    const float top = row < 0 ? box.y * 0.5f : (row == 0 ? height * 0.5f : -box.y * 0.5f + height);
-
-    Vector2 corners[4] = {toPixels.Apply({left, top}), toPixels.Apply({left + width, top}),
-                          toPixels.Apply({left + width, top - height}),
-                          toPixels.Apply({left, top - height})};
-    if (IsUpright(toPixels) && std::abs(scales.x - scales.y) < 1e-4f * scales.y) {
+    const TexelFrame frame{
+        toPixels, static_cast<float>(text.FontSize()) / static_cast<float>(pixels.pixelSize),
         // Unrotated text at its own size: whole pixels, one texel per pixel, stays sharp.
-        const Vector2 origin{std::round(corners[0].x), std::round(corners[0].y)};
-        const auto w = static_cast<float>(rendered.width);
-        const auto h = static_cast<float>(rendered.height);
-        corners[0] = origin;
-        corners[1] = origin + Vector2{w, 0};
-        corners[2] = origin + Vector2{w, h};
-        corners[3] = origin + Vector2{0, h};
+        IsUpright(toPixels) && std::abs(scales.x - scales.y) < 1e-4f * scales.y};
+    const LineAlign align = LineAlignOf(text.Alignment());
+    const TextTexture rendered =
+        text.GetText().empty() ? TextTexture{} : texts_.Get(text.GetText(), pixels, align);
+    if (rendered.texture != nullptr) {
+        const Vector2 topLeft = BlockTopLeft(text, frame, rendered.width, rendered.height);
+        Vector2 corners[4];
+        frame.Corners(topLeft, {0, 0, rendered.width, rendered.height}, corners);
+        const SDL_Vertex quad[6] = {
+            Vertex(corners[0], color, {0, 0}), Vertex(corners[1], color, {1, 0}),
+            Vertex(corners[2], color, {1, 1}), Vertex(corners[0], color, {0, 0}),
+            Vertex(corners[2], color, {1, 1}), Vertex(corners[3], color, {0, 1})};
+        list_->AddTriangles(rendered.texture, quad, 6);
     }
-    const SDL_Vertex quad[6] = {
-        Vertex(corners[0], color, {0, 0}), Vertex(corners[1], color, {1, 0}),
-        Vertex(corners[2], color, {1, 1}), Vertex(corners[0], color, {0, 0}),
-        Vertex(corners[2], color, {1, 1}), Vertex(corners[3], color, {0, 1})};
-    list_->AddTriangles(rendered.texture, quad, 6);
+    if (withCaret) {
+        const CaretPlace caret = PlaceCaret(texts_.Metrics(), text.GetText(), pixels, align);
+        // Beside the drawn lines; without a texture (an empty text), in the laid-out block.
+        const Vector2 topLeft =
+            rendered.texture != nullptr
+                ? BlockTopLeft(text, frame, rendered.width, rendered.height)
+                : BlockTopLeft(text, frame, caret.blockWidth, caret.blockHeight);
+        Vector2 corners[4];
+        frame.Corners(topLeft, {caret.left, caret.top, caret.width, caret.height}, corners);
+        const SDL_Vertex quad[6] = {Vertex(corners[0], color), Vertex(corners[1], color),
+                                    Vertex(corners[2], color), Vertex(corners[0], color),
+                                    Vertex(corners[2], color), Vertex(corners[3], color)};
+        list_->AddTriangles(nullptr, quad, 6);
+    }
 }
 
 void SceneRenderer::DrawParticles(const engine::ParticleEmitter& emitter) {

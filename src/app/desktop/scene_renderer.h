@@ -34,8 +34,9 @@ class SceneRenderer {
     /// cannot.
     SceneRenderer(SDL_Renderer& renderer, const std::filesystem::path& assetsRoot);
 
-    /// Lays out the world's canvases for the current screen and fills `list` with the frame.
-    void Build(const engine::World& world, DrawList& list);
+    /// Lays out the world's canvases for the current screen and fills `list` with the frame;
+    /// with `caret`, a text field's caret is drawn with that Text (PlaceCaret), in its colour.
+    void Build(const engine::World& world, DrawList& list, const engine::Text* caret = nullptr);
     /// Clears the target and draws `list` (without presenting it).
     void Draw(const DrawList& list);
     /// Call once per presented frame: lets go of texts and pictures that are no longer shown.
@@ -60,6 +61,7 @@ class SceneRenderer {
     SpriteTextures sprites_;
     TextTextures texts_;
     DrawList* list_ = nullptr;
+    const engine::Text* caret_ = nullptr;
     Affine2 worldToPixels_;
     std::vector<SDL_Vertex> scratch_;
 };

@@ -38,6 +38,8 @@ class TextTextures {
     /// when they do not fit. An empty texture when the text is empty or cannot be rendered
     /// (logged once per text).
     TextTexture Get(const std::string& text, const TextPixels& box, LineAlign align);
+    /// The measures the texts are fitted with.
+    FontMetrics& Metrics() { return metrics_; }
     /// Drops the textures not asked for during the last `keepFrames` calls of EndFrame.
     void EndFrame(std::uint64_t keepFrames = 120);
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
+
+#include "app/desktop/caret_blink.h"
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/draw_list.h"
 #include "app/desktop/scene_renderer.h"
@@ -8,7 +12,10 @@
 namespace app::desktop {
 
 /// The render step of the desktop's frames: draws the world into the window and presents
-/// it, unless the frame would look exactly like the one on screen. Adds itself to the world
+/// it, unless the frame would look exactly like the one on screen. The focused text field
+/// (FocusedField) shows a blinking caret (PlaceCaret, BlinkAt), on again at every keystroke;
+/// a frame that differs only by the blink is presented without counting as a change, so the
+/// loop still idles. Adds itself to the world
 /// and leaves it when destroyed, so it must not outlive the world or the window.
 class WindowPresenter : public engine::FrameSystem {
   public:
@@ -28,8 +35,15 @@ class WindowPresenter : public engine::FrameSystem {
         forceRedraw_ = true;
     }
 
-    /// Frames in a row that looked like the one before (0 after a change).
+    /// Frames in a row that looked like the one before, the caret's blink aside (0 after a
+    /// change).
     int UnchangedFrames() const { return unchangedFrames_; }
+    /// Turns the caret on and restarts its blink (the player typed).
+    void RestartCaretBlink() { caretTimer_.Restart(CaretTimer::Clock::now()); }
+    /// The time from `now` until the caret of the last frame blinks (at least 1 ms), or nullopt
+    /// when no field had a caret.
+    std::optional<std::chrono::milliseconds> UntilCaretBlink(
+        CaretTimer::Clock::time_point now) const;
     /// Frames presented so far.
     long long PresentedFrames() const { return presented_; }
     /// Thread CPU seconds spent building, drawing and presenting, in total.
@@ -41,6 +55,12 @@ class WindowPresenter : public engine::FrameSystem {
     SceneRenderer renderer_;
     DrawList current_;
     DrawList shown_;
+    DrawList probe_;
+    CaretTimer caretTimer_;
+    // Whether the last frame had a focused field with a caret, and whether the frame on
+    // screen shows it.
+    bool caretActive_ = false;
+    bool caretShown_ = false;
     bool forceRedraw_ = true;
     int unchangedFrames_ = 0;
     long long presented_ = 0;
