@@ -86,6 +86,21 @@ std::optional<std::string> ReadField(const FieldTable<Owner>& table, Owner& owne
     return (*read)(owner, value, context);
 }
 
+// ReadField on the object's transform when `type` is null, else on `component`, of that type.
+std::optional<std::string> ReadObjectField(SceneObject& object, Component* component,
+                                           const ComponentTypeInfo* type, const std::string& name,
+                                           const nlohmann::json& value,
+                                           const FieldContext& context) {
+    return type == nullptr ? ReadField(ComponentRegistry::Instance().TransformFields(),
+                                       object.GetTransform(), name, value, context)
+                           : ReadField(type->fields, *component, name, value, context);
+}
+
+// How errors name the owner of a field: "transform: " or "component '<type>': ".
+std::string FieldOwner(const ComponentTypeInfo* type) {
+    return type == nullptr ? std::string("transform: ") : "component '" + type->name + "': ";
+}
+
 }  // namespace
 
 SceneBuilder::SceneBuilder(World& world, std::shared_ptr<SceneDocuments> documents)
@@ -138,12 +153,7 @@ bool SceneBuilder::Build(const nlohmann::json& document, const std::filesystem::
             return false;
         }
     }
-    if (!std::all_of(pending_.begin(), pending_.end(),
-                     [this](const PendingFields& pending) { return ReadFields(pending); })) {
-        return false;
-    }
-    AttachSources();
-    return true;
+    return ReadPendingFields();
 }
 
 bool SceneBuilder::Rebuild(const SceneSource& level, SceneObject* parent, std::size_t index) {
@@ -154,12 +164,7 @@ bool SceneBuilder::Rebuild(const SceneSource& level, SceneObject* parent, std::s
         return false;
     }
     rebuilt_->GetTransform().SetSiblingIndex(index);
-    if (!std::all_of(pending_.begin(), pending_.end(),
-                     [this](const PendingFields& pending) { return ReadFields(pending); })) {
-        return false;
-    }
-    AttachSources();
-    return true;
+    return ReadPendingFields();
 }
 
 bool SceneBuilder::ReadAgain(const InboundField& field) {
@@ -170,18 +175,22 @@ bool SceneBuilder::ReadAgain(const InboundField& field) {
     }
     const HolderContext context(*this, *holder);
     const std::optional<std::string> problem =
-        field.type == nullptr
-            ? ReadField(ComponentRegistry::Instance().TransformFields(), holder->GetTransform(),
-                        field.key, field.value, context)
-            : ReadField(field.type->fields, *component, field.key, field.value, context);
+        ReadObjectField(*holder, component, field.type, field.key, field.value, context);
     if (problem && problem->empty()) {
         return true;
     }
-    const std::string owner = field.type == nullptr ? std::string("transform: ")
-                                                    : "component '" + field.type->name + "': ";
-    error_ = field.sourceName + ": object '" + holder->Path() + "': " + owner + "field '" +
-             field.key + "': " + (problem ? *problem : "unknown field");
+    error_ = field.sourceName + ": object '" + holder->Path() + "': " + FieldOwner(field.type) +
+             "field '" + field.key + "': " + (problem ? *problem : "unknown field");
     return false;
+}
+
+bool SceneBuilder::ReadPendingFields() {
+    if (!std::all_of(pending_.begin(), pending_.end(),
+                     [this](const PendingFields& pending) { return ReadFields(pending); })) {
+        return false;
+    }
+    AttachSources();
+    return true;
 }
 
 void SceneBuilder::AttachSources() {
@@ -269,14 +278,12 @@ bool SceneBuilder::BuildLevel(const nlohmann::json& level, SceneObject* parent, 
         return false;
     }
     SceneObject* root = nullptr;
-    if (!BuildObject(level, parent, index, source, true, &root)) {
-        if (built != nullptr) {
-            *built = root;
-        }
-        return false;
-    }
+    const bool whole = BuildObject(level, parent, index, source, true, &root);
     if (built != nullptr) {
         *built = root;
+    }
+    if (!whole) {
+        return false;
     }
     levelRoots_.push_back({root, std::move(documentKey), &source});
     return true;
@@ -444,22 +451,16 @@ bool SceneBuilder::AddComponents(const nlohmann::json& list, SceneObject& object
 
 bool SceneBuilder::ReadFields(const PendingFields& pending) {
     const HolderContext context(*this, *pending.object, pending.source->context);
-    const std::string owner = pending.component == nullptr
-                                  ? std::string("transform: ")
-                                  : "component '" + pending.type->name + "': ";
     for (const auto& [key, value] : pending.fields->items()) {
         const std::optional<std::string> problem =
-            pending.component == nullptr
-                ? ReadField(ComponentRegistry::Instance().TransformFields(),
-                            pending.object->GetTransform(), key, value, context)
-                : ReadField(pending.type->fields, *pending.component, key, value, context);
+            ReadObjectField(*pending.object, pending.component, pending.type, key, value, context);
         if (!problem) {
             return Fail(*pending.source, pending.object->Path(),
-                        owner + "unknown field '" + key + "'");
+                        FieldOwner(pending.type) + "unknown field '" + key + "'");
         }
         if (!problem->empty()) {
             return Fail(*pending.source, pending.object->Path(),
-                        owner + "field '" + key + "': " + *problem);
+                        FieldOwner(pending.type) + "field '" + key + "': " + *problem);
         }
         if (std::vector<SceneObject*> objects = context.TakeResolved(); !objects.empty()) {
             uses_.push_back({&pending, key, std::move(objects)});

@@ -92,6 +92,8 @@ class SceneBuilder {
                                            const std::string& member) const;
     // Where `file` sits below the folder of the scene file this build started from.
     std::string ContextOf(const std::filesystem::path& file) const;
+    // Reads every field waiting for its objects, then attaches the level roots' sources.
+    bool ReadPendingFields();
     /// Gives every level root its SceneSource and the fields outside it that name its objects.
     void AttachSources();
     bool Fail(const Source& source, std::string_view objectPath, std::string_view problem);

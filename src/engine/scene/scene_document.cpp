@@ -17,18 +17,18 @@ std::string Reason(const nlohmann::json::parse_error& failure) {
     return colon == std::string::npos ? message : message.substr(colon + 2);
 }
 
-// "<name>:<line>:<column>" of the byte at `offset`.
-std::string Place(std::string_view text, std::string_view name, std::size_t offset) {
+// "<name>:<line>:<column>" of the `position`th byte of the text, counting from 1.
+std::string Place(std::string_view text, std::string_view name, std::size_t position) {
     std::size_t line = 1;
     std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    for (std::size_t i = 0; i + 1 < position && i < text.size(); ++i) {
         if (text[i] == '\n') {
             ++line;
             lineStart = i + 1;
         }
     }
     return std::string(name) + ":" + std::to_string(line) + ":" +
-           std::to_string(offset - lineStart + 1);
+           std::to_string(position - lineStart);
 }
 
 // The place of the first bracket that opens a level past kMaxSceneNesting, or "": one pass
@@ -48,7 +48,7 @@ std::string TooDeep(std::string_view text, std::string_view name) {
             inString = true;
         } else if (c == '[' || c == '{') {
             if (++depth > kMaxSceneNesting) {
-                return Place(text, name, i);
+                return Place(text, name, i + 1);
             }
         } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
@@ -161,19 +161,9 @@ std::optional<nlohmann::json> ParseSceneText(std::string_view text, std::string_
                                       : place.message;
         return std::nullopt;
     } catch (const nlohmann::json::parse_error& failure) {
-        // `byte` counts the characters read, so the failing one is at byte - 1.
+        // `byte` counts the characters read, the end of the text included: the failing one.
         const std::size_t end = std::min<std::size_t>(failure.byte, text.size() + 1);
-        std::size_t line = 1;
-        std::size_t lineStart = 0;
-        for (std::size_t i = 0; i + 1 < end; ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                lineStart = i + 1;
-            }
-        }
-        const std::size_t column = end - lineStart;
-        error = std::string(name) + ":" + std::to_string(line) + ":" + std::to_string(column) +
-                ": invalid JSON: " + Reason(failure);
+        error = Place(text, name, end) + ": invalid JSON: " + Reason(failure);
         return std::nullopt;
     }
 }
