@@ -32,22 +32,26 @@ class EntryCollector final : public nlohmann::json_sax<Json> {
   public:
     explicit EntryCollector(EventData& entries) : entries_(entries) {}
 
-    bool null() override { return Scalar(nullptr, "null"); }
-    bool boolean(bool value) override { return Scalar(value, value ? "true" : "false"); }
+    bool null() override { return open_.empty() ? TopLevel(nullptr, "null") : Nested("null"); }
+    bool boolean(bool value) override {
+        return open_.empty() ? TopLevel(value, "boolean") : Nested(value ? "true" : "false");
+    }
     bool number_integer(number_integer_t value) override {
-        return Scalar(std::to_string(value), std::to_string(value));
+        return open_.empty() ? TopLevel(std::to_string(value), "number")
+                             : Nested(std::to_string(value));
     }
     bool number_unsigned(number_unsigned_t value) override {
-        return Scalar(std::to_string(value), std::to_string(value));
+        return open_.empty() ? TopLevel(std::to_string(value), "number")
+                             : Nested(std::to_string(value));
     }
     bool number_float(number_float_t value, const string_t&) override {
-        return Scalar(ShortestDecimal(value), Json(value).dump());
+        return open_.empty() ? TopLevel(ShortestDecimal(value), "number")
+                             : Nested(Json(value).dump());
     }
     bool string(string_t& value) override {
-        std::string text = Json(value).dump();
-        return Scalar(std::move(value), std::move(text));
+        return open_.empty() ? TopLevel(std::move(value), "string") : Nested(Json(value).dump());
     }
-    bool binary(binary_t&) override { return Scalar(nullptr, "null"); }
+    bool binary(binary_t&) override { return null(); }
 
     bool start_object(std::size_t) override { return Open(true); }
     bool start_array(std::size_t) override { return Open(false); }
@@ -122,21 +126,25 @@ class EntryCollector final : public nlohmann::json_sax<Json> {
             text.append(closed.members[i].second);
         }
         text.push_back(closed.isObject ? '}' : ']');
-        std::string copy = text;
-        return Scalar(std::move(copy), std::move(text));
+        const std::string_view typeName = closed.isObject ? "object" : "array";
+        return open_.empty() ? TopLevel(std::move(text), typeName) : Nested(std::move(text));
     }
 
-    // A finished value: `entry` as the map holds it at the top level, `json` as nested text.
+    // A value outside every container being written: the document itself when it is no
+    // object (named by `typeName` for the failure), else a top-level member, which the map
+    // takes as `entry`.
     template <typename EntryValue>
-    bool Scalar(EntryValue&& entry, std::string json) {
-        if (open_.empty()) {
-            if (topLevelType_.empty()) {
-                topLevelType_ = ScalarTypeName(json);
-            } else if (depth_ == 1) {
-                entries_.Set(topKey_, std::forward<EntryValue>(entry));
-            }
-            return true;
+    bool TopLevel(EntryValue&& entry, std::string_view typeName) {
+        if (topLevelType_.empty()) {
+            topLevelType_ = typeName;
+        } else if (depth_ == 1) {
+            entries_.Set(topKey_, std::forward<EntryValue>(entry));
         }
+        return true;
+    }
+
+    // A value inside the innermost container being written, as compact JSON.
+    bool Nested(std::string json) {
         OpenContainer& parent = open_.back();
         if (!parent.isObject) {
             parent.members.emplace_back(std::string(), std::move(json));
@@ -149,16 +157,6 @@ class EntryCollector final : public nlohmann::json_sax<Json> {
             parent.members[found->second].second = std::move(json);
         }
         return true;
-    }
-
-    static std::string ScalarTypeName(std::string_view json) {
-        if (json == "null") {
-            return "null";
-        }
-        if (json == "true" || json == "false") {
-            return "boolean";
-        }
-        return json.front() == '"' ? "string" : "number";
     }
 
     EventData& entries_;

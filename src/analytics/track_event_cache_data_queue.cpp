@@ -55,29 +55,24 @@ TrackEventCacheDataQueue::TrackEventCacheDataQueue() {
     m_pool.reserve(10);
 }
 
-void TrackEventCacheDataQueue::Push(std::unique_ptr<TrackEventCacheData> record) {
-    Pending pending;
-    if (!m_pool.empty()) {
-        pending.text = std::move(m_pool.back().text);
-        m_pool.pop_back();
-    }
+void TrackEventCacheDataQueue::Push(Pending pending) {
     pending.text.clear();
-    engine::AppendJson(*record, pending.text);
-    pending.record = std::move(record);
+    engine::AppendJson(*pending.record, pending.text);
     m_data.push_back(std::move(pending));
 }
 
 void TrackEventCacheDataQueue::Enqueue(std::string_view eventName, const EventData* eventData,
                                        const EventData* userDataDict, ETrackingEndpoint endPoint) {
-    std::unique_ptr<TrackEventCacheData> record;
+    Pending pending;
     if (m_pool.empty()) {
-        record = std::make_unique<TrackEventCacheData>();
+        pending.record = std::make_unique<TrackEventCacheData>();
     } else {
-        record = std::move(m_pool.back().record);
+        pending = std::move(m_pool.back());
+        m_pool.pop_back();
     }
-    record->Fill(eventName, eventData, userDataDict, endPoint);
-    record->insertId = sdk::RandomUuid();
-    Push(std::move(record));
+    pending.record->Fill(eventName, eventData, userDataDict, endPoint);
+    pending.record->insertId = sdk::RandomUuid();
+    Push(std::move(pending));
 }
 
 const TrackEventCacheData& TrackEventCacheDataQueue::Dequeue() {
@@ -176,7 +171,7 @@ std::optional<TrackEventCacheDataQueue> TrackEventCacheDataQueue::FromStoredText
             continue;
         }
         record->insertId = insertIds ? (*insertIds)[i] : sdk::RandomUuid();
-        queue.Push(std::move(record));
+        queue.Push({std::move(record), {}});
     }
     return queue;
 }

@@ -70,7 +70,8 @@ class TrackEventCacheDataQueue {
         std::string text;
     };
 
-    void Push(std::unique_ptr<TrackEventCacheData> record);
+    // Writes the record's stored text into `pending` and appends it.
+    void Push(Pending pending);
 
     std::deque<Pending> m_data;
     std::vector<Pending> m_pool;

@@ -203,7 +203,7 @@ void OutboxAppsFlyer::startSDK() {
                            "cannot read the conversion data file " + source.text);
             } else {
                 text.resize(static_cast<std::size_t>(file.gcount()));
-                PostAnswer(engine::MainThreadQueue::Instance(), weak, true, text);
+                PostAnswer(engine::MainThreadQueue::Instance(), weak, true, std::move(text));
             }
             return;
         }
