@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/command_line/language_option.h"
+#include "app/command_line/main_scene.h"
 #include "app/level_checker/level_checker.h"
 #include "engine/i18n/languages.h"
-#include "engine/platform/resources.h"
 
 namespace app {
 
@@ -40,8 +40,7 @@ int Report(const LevelCheckReport& report, const std::string& language = "") {
 }  // namespace
 
 void AddLevelsCommand(CLI::App& cli, int& exitCode) {
-    auto scene = std::make_shared<std::string>(
-        (engine::Resources::AssetsRoot() / "scenes" / "main.json").string());
+    auto scene = std::make_shared<std::string>(MainScenePath());
     CLI::App* levels = cli.add_subcommand("levels", "Work with the game's levels");
     levels->require_subcommand(1);
     CLI::App* check = levels->add_subcommand(

@@ -1,10 +1,7 @@
 #include "app/command_line/prefs_command.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -40,7 +37,7 @@ int NoKey(std::string_view command, const std::string& key) {
 }
 
 /// Why the command cannot go on with the data directory, or "". Read access never creates
-/// it; write access makes a missing one owner-only, as the game does.
+/// it; for write access the store's opening makes a missing one owner-only, as the game does.
 std::string CheckDataDirectory(const std::filesystem::path& dir, Access access) {
     std::error_code error;
     const auto status = std::filesystem::status(dir, error);
@@ -49,19 +46,9 @@ std::string CheckDataDirectory(const std::filesystem::path& dir, Access access) 
                "; check the path and its permissions";
     }
     if (!std::filesystem::exists(status)) {
-        if (access == Access::Read) {
-            return "no data directory " + dir.string() +
-                   " (the game or `bimbop prefs set` makes one)";
-        }
-        if (dir.has_parent_path()) {
-            std::filesystem::create_directories(dir.parent_path(), error);
-        }
-        if (error || (::mkdir(dir.c_str(), S_IRWXU) != 0 && errno != EEXIST)) {
-            const std::string reason =
-                error ? error.message() : std::error_code(errno, std::generic_category()).message();
-            return "cannot create the data directory " + dir.string() + ": " + reason;
-        }
-        return "";
+        return access == Access::Read ? "no data directory " + dir.string() +
+                                            " (the game or `bimbop prefs set` makes one)"
+                                      : "";
     }
     if (!std::filesystem::is_directory(status)) {
         return "the data directory " + dir.string() + " is not a directory";

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "app/command_line/language_option.h"
+#include "app/command_line/main_scene.h"
 #include "app/command_line/utc_instant.h"
 #include "app/scripted_play/play_script.h"
 #include "app/scripted_play/temporary_directory.h"
-#include "engine/platform/resources.h"
 #include "sdk/in_game_advert/advert_settings.h"
 #include "sdk/services_config.h"
 
@@ -104,7 +104,7 @@ void Play(const ScriptOptions& options, const ScriptRunner::Screenshotter& scree
 
 void AddScriptCommand(CLI::App& cli, int& exitCode, ScriptRunner::Screenshotter screenshotter) {
     auto options = std::make_shared<ScriptOptions>();
-    options->scene = (engine::Resources::AssetsRoot() / "scenes" / "main.json").string();
+    options->scene = MainScenePath();
     CLI::App* script = cli.add_subcommand(
         "script", "Play a script headless and write its transcript (JSON lines)");
     script->add_option("FILE", options->script, "The script (see docs/scripting.md)")

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "app/command_line/language_option.h"
+#include "app/command_line/main_scene.h"
 #include "app/command_line/scene_level_count.h"
 #include "app/desktop/data_directory.h"
 #include "app/desktop/level_shot.h"
 #include "app/desktop/play_session.h"
 #include "app/desktop/window_size.h"
 #include "app/scripted_play/temporary_directory.h"
-#include "engine/platform/resources.h"
 
 namespace app::desktop {
 
@@ -34,15 +34,11 @@ const CLI::Validator kWindowSize(
     },
     "WxH");
 
-std::string MainScene() {
-    return (engine::Resources::AssetsRoot() / "scenes" / "main.json").string();
-}
-
 struct PlayArguments {
     std::string dataDir;
     bool fresh = false;
     std::string window = "540x960";
-    std::string scene = MainScene();
+    std::string scene = MainScenePath();
     bool frameStats = false;
     std::string ads = "on";
     std::optional<int> level;
@@ -54,7 +50,7 @@ struct ShotArguments {
     int level = 1;
     std::optional<int> frames;
     std::string window = "540x960";
-    std::string scene = MainScene();
+    std::string scene = MainScenePath();
     std::string file;
     std::optional<std::string> language;
     bool titlePage = false;

@@ -6,7 +6,6 @@
 
 #include "app/desktop/shape_geometry.h"
 #include "app/desktop/text_block.h"
-#include "app/desktop/text_caret.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/screen.h"
 #include "engine/particles/particle_emitter.h"
@@ -217,7 +216,7 @@ void SceneRenderer::DrawText(const engine::Text& text, const Affine2& toPixels) 
         list_->AddTriangles(rendered.texture, quad, 6);
     }
     if (withCaret) {
-        const CaretPlace caret = PlaceCaret(texts_.Metrics(), text.GetText(), pixels, align);
+        const CaretPlace& caret = CaretFor(text.GetText(), pixels, align);
         // Beside the drawn lines; without a texture (an empty text), in the laid-out block.
         const Vector2 topLeft =
             rendered.texture != nullptr
@@ -230,6 +229,16 @@ void SceneRenderer::DrawText(const engine::Text& text, const Affine2& toPixels) 
                                     Vertex(corners[2], color), Vertex(corners[3], color)};
         list_->AddTriangles(nullptr, quad, 6);
     }
+}
+
+const CaretPlace& SceneRenderer::CaretFor(const std::string& text, const TextPixels& box,
+                                          LineAlign align) {
+    if (!caretLayout_ || caretLayout_->text != text || caretLayout_->box != box ||
+        caretLayout_->align != align) {
+        caretLayout_ =
+            CaretLayout{text, box, align, PlaceCaret(texts_.Metrics(), text, box, align)};
+    }
+    return caretLayout_->place;
 }
 
 void SceneRenderer::DrawParticles(const engine::ParticleEmitter& emitter) {

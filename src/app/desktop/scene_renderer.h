@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "app/desktop/affine.h"
 #include "app/desktop/draw_list.h"
 #include "app/desktop/sprite_textures.h"
+#include "app/desktop/text_caret.h"
 #include "app/desktop/text_textures.h"
 #include "app/text/font_metrics.h"
 #include "engine/core/world.h"
@@ -56,12 +59,22 @@ class SceneRenderer {
     void DrawImage(const engine::Image& image, const Affine2& toPixels);
     void DrawText(const engine::Text& text, const Affine2& toPixels);
     void DrawParticles(const engine::ParticleEmitter& emitter);
+    /// PlaceCaret, laid out again only when the caret's text, box or alignment changed.
+    const CaretPlace& CaretFor(const std::string& text, const TextPixels& box, LineAlign align);
 
     SDL_Renderer& renderer_;
     SpriteTextures sprites_;
     TextTextures texts_;
     DrawList* list_ = nullptr;
     const engine::Text* caret_ = nullptr;
+    // The last caret laid out: a focused field's text stays the same for many frames.
+    struct CaretLayout {
+        std::string text;
+        TextPixels box;
+        LineAlign align;
+        CaretPlace place;
+    };
+    std::optional<CaretLayout> caretLayout_;
     Affine2 worldToPixels_;
     std::vector<SDL_Vertex> scratch_;
 };

@@ -153,15 +153,6 @@ bool ShownInFile(const SceneObject& object, const SceneObject& level) {
     return true;
 }
 
-bool IsInside(const SceneObject& object, const SceneObject& ancestor) {
-    for (const engine::Transform* at = &object.GetTransform(); at != nullptr; at = at->Parent()) {
-        if (&at->Object() == &ancestor) {
-            return true;
-        }
-    }
-    return false;
-}
-
 /// An object that a move brings out (hidden in the file, with an ActiveSwitch to show it) is
 /// drawn where it stands in the hierarchy: a picture drawn after it that no drag can take
 /// away, over its centre, would keep it out of sight once shown.
@@ -177,7 +168,8 @@ void CheckRevealedObjectsShow(const SceneObject& level, std::vector<std::string>
         for (auto later = revealed + 1; later != drawOrder.end(); ++later) {
             const SceneObject& cover = **later;
             const auto* image = cover.GetComponent<engine::Image>();
-            if (image == nullptr || image->GetColor().a <= 0 || IsInside(cover, shown) ||
+            if (image == nullptr || image->GetColor().a <= 0 ||
+                cover.GetTransform().IsChildOf(shown.GetTransform()) ||
                 !ShownInFile(cover, level) || MovedByDrag(cover) ||
                 !image->ContainsWorldPoint({centre.x, centre.y})) {
                 continue;

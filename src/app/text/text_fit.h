@@ -21,6 +21,8 @@ struct TextPixels {
     /// The box's width and height, in the same pixels.
     int boxWidth = 0;
     int boxHeight = 0;
+
+    bool operator==(const TextPixels&) const = default;
 };
 
 /// A text of `fontSize` in a box of `size` (reference pixels), drawn at `pixelsPerUnit`
