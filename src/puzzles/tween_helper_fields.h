@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "engine/tween/easing.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_table.h"
@@ -20,14 +22,17 @@ struct TweenHelperFields {
     float delay = 0;
 
     /// `targets` (the "x", "y", "z" and "islocal" entries) with the shared entries added:
-    /// time, ease, delay and, when `looping`, the loop type.
-    engine::TweenTable Table(engine::TweenTable targets, bool looping = true) const {
+    /// time, ease, delay and the loop type.
+    engine::TweenTable Table(engine::TweenTable targets) const {
+        engine::TweenTable table = TableWithoutLoop(std::move(targets));
+        table.insert_or_assign("looptype", loopType);
+        return table;
+    }
+    /// As Table, without the loop type: the tween plays once whatever `loopType` says.
+    engine::TweenTable TableWithoutLoop(engine::TweenTable targets) const {
         targets.insert_or_assign("time", time);
         targets.insert_or_assign("easetype", EaseType);
         targets.insert_or_assign("delay", delay);
-        if (looping) {
-            targets.insert_or_assign("looptype", loopType);
-        }
         return targets;
     }
 };

@@ -12,12 +12,11 @@ void TweenMoveHelper::PlayTween() {
 }
 
 engine::Routine TweenMoveHelper::PlayTweenForOnce() {
-    constexpr bool kOnce = false;
-    StartVariant(Table({{"x", EndPoint.x}, {"y", EndPoint.y}, {"islocal", islocal}}, kOnce));
+    StartVariant(TableWithoutLoop({{"x", EndPoint.x}, {"y", EndPoint.y}, {"islocal", islocal}}));
     co_await engine::Wait(time);
     // The second table carries the world position even when "islocal" is set.
     const engine::Vector3 reached = GetTransform().Position();
-    StartVariant(Table({{"x", reached.x}, {"y", reached.y}, {"islocal", islocal}}, kOnce));
+    StartVariant(TableWithoutLoop({{"x", reached.x}, {"y", reached.y}, {"islocal", islocal}}));
 }
 
 void TweenMoveHelper::Start() {

@@ -5,24 +5,8 @@
 bimbop=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
+. "$(dirname "$0")/checks.sh"
 umask 000
-
-fail() {
-    echo "$*"
-    failures=$((failures + 1))
-}
-
-expect() {
-    code=$1
-    shift
-    "$bimbop" "$@" >"$work/out" 2>&1
-    got=$?
-    if [ "$got" -ne "$code" ]; then
-        fail "bimbop $*: exit $got, expected $code"
-        cat "$work/out"
-    fi
-}
 
 mode() {
     stat -c %a "$1"

@@ -4,19 +4,7 @@
 bimbop=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-
-expect() {
-    code=$1
-    shift
-    "$bimbop" "$@" >"$work/out" 2>&1
-    got=$?
-    if [ "$got" -ne "$code" ]; then
-        echo "bimbop $*: exit $got, expected $code"
-        cat "$work/out"
-        failures=$((failures + 1))
-    fi
-}
+. "$(dirname "$0")/checks.sh"
 
 printf 'frames 2\ndump\n' >"$work/good.script"
 printf 'frames 2\nclick Nowhere\n' >"$work/bad.script"
@@ -45,12 +33,7 @@ expect 1 levels check --level 999
 expect 0 levels check --level 1
 
 # The transcript went to the file, one JSON object a line, and the store kept the data.
-grep -q '"kind":"state"' "$work/transcript.jsonl" || {
-    echo "--out: no state line in $work/transcript.jsonl"
-    failures=$((failures + 1))
-}
-[ -f "$work/data/settings.sqlite" ] || {
-    echo "--data-dir: no store in $work/data"
-    failures=$((failures + 1))
-}
+grep -q '"kind":"state"' "$work/transcript.jsonl" ||
+    fail "--out: no state line in $work/transcript.jsonl"
+[ -f "$work/data/settings.sqlite" ] || fail "--data-dir: no store in $work/data"
 exit $failures

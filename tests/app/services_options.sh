@@ -5,15 +5,10 @@
 bimbop=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
+. "$(dirname "$0")/checks.sh"
 # No URL and no key: nothing may touch the network.
 unset BIMBOP_AMPLITUDE_URL BIMBOP_AMPLITUDE_API_KEY BIMBOP_APPSFLYER_URL \
     BIMBOP_APPSFLYER_DEV_KEY BIMBOP_APPSFLYER_APP_ID BIMBOP_ATTRIBUTION
-
-fail() {
-    echo "$*"
-    failures=$((failures + 1))
-}
 
 # Usage: usage_error MESSAGE ARGS...: exit 2 with MESSAGE on stderr.
 usage_error() {
