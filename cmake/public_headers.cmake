@@ -76,6 +76,7 @@ set(VANTREL_ANALYTICS_PUBLIC_HEADERS
     analytics/analytics_debug.h
     analytics/analytics_module.h
     analytics/analytics_module_settings.h
+    analytics/analytics_version.h
     analytics/appsflyer_callbacks.h
     analytics/event_data.h
     analytics/no_user_data_tracker.h
