@@ -4,6 +4,7 @@
 set(BIMBOP_ENGINE_PUBLIC_HEADERS
     engine/core/application_listener.h
     engine/core/component.h
+    engine/core/exception_text.h
     engine/core/handle.h
     engine/core/headless_loop.h
     engine/core/random.h
