@@ -143,7 +143,7 @@ void StoredSettings::OpenInMemory(const std::string& reason) {
 // the run then starts from what it holds, and the file stays as it is.
 std::string StoredSettings::ReadWhatRemains() {
     struct stat status {};
-    if (::lstat(file_.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::lstat(file_.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) {
         return {};
     }
     try {
