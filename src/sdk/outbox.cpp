@@ -96,7 +96,30 @@ Outbox::Outbox(std::filesystem::path file, OutboxLimits limits)
     : file_(std::move(file)), limits_(limits) {}
 
 Outbox::~Outbox() {
+    ReportLossAtClose();
     CloseDatabase();
+}
+
+// What is not in the file when the outbox closes is gone with the process: a last try for
+// the held events, then one warning counting what is lost.
+void Outbox::ReportLossAtClose() {
+    const std::lock_guard lock(mutex_);
+    std::size_t lost = 0;
+    if (inMemory_) {
+        for (const auto& [service, counted] : totals_) {
+            lost += counted.events;
+        }
+    } else if (database_) {
+        WriteHeld();
+        lost = held_.size();
+    }
+    if (lost > 0) {
+        const bool one = lost == 1;
+        engine::Log::Warning("Outbox: " + std::to_string(lost) + (one ? " event " : " events ") +
+                             (inMemory_ ? "kept" : "held") + " in memory could not be written to " +
+                             file_.string() + (one ? " and is" : " and are") +
+                             " lost with this run");
+    }
 }
 
 std::unique_ptr<Outbox> Outbox::Open(const std::filesystem::path& dataDir, OutboxLimits limits) {

@@ -70,6 +70,8 @@ class Outbox {
     /// data directory's state.
     static std::unique_ptr<Outbox> Open(const std::filesystem::path& dataDir,
                                         OutboxLimits limits = {});
+    /// Writes the held events if the file now takes them; warns with the count of events that
+    /// are lost with the process (held ones, or all of an outbox kept in memory).
     ~Outbox();
     Outbox(const Outbox&) = delete;
     Outbox& operator=(const Outbox&) = delete;
@@ -119,6 +121,7 @@ class Outbox {
     void OpenDatabase(engine::sqlite::Database::Mode mode);
     void CloseDatabase();
     void CloseUnread();
+    void ReportLossAtClose();
     void LoadTotals();
     void Insert(const OutboxEvent& event);
     void Trim(std::string_view service);

@@ -149,7 +149,8 @@ TEST(OutboxFallbackTest, AHealthyOutboxThatFailsToOpenIsLeftWhereItIs) {
         EXPECT_THAT(MovedAside(dir.Path()), IsEmpty());
         EXPECT_THAT(log.Lines(engine::LogLevel::Error), IsEmpty());
         EXPECT_THAT(log.Lines(engine::LogLevel::Warning),
-                    ElementsAre(HasSubstr("keeping them in memory for this run")));
+                    ElementsAre(HasSubstr("keeping them in memory for this run"),
+                                HasSubstr("1 event kept in memory could not be written")));
         EXPECT_THAT(Names(Outbox::Open(dir.Path())->All()), ElementsAre("waiting"));
     }
 }
@@ -231,6 +232,26 @@ TEST(OutboxFallbackTest, AnUnwritableDataDirectoryKeepsEventsInMemoryWithinTheLi
     EXPECT_THAT(warnings[0], HasSubstr(dir.string()));
     EXPECT_THAT(warnings[1], HasSubstr("dropped the 2 oldest events"));
     EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
+// Events the file never took are lost when the process ends; the warning counts them.
+TEST(OutboxFallbackTest, ClosingOnAFullDiskCountsTheEventsItLoses) {
+    engine::testing::TempDir dir;
+    auto outbox = Outbox::Open(dir.Path());
+    ASSERT_TRUE(outbox->Append(Event("kept")));
+    engine::LogCapture log;
+    {
+        const engine::testing::FullDisk full;
+        for (int i = 0; i < 3; ++i) {
+            outbox->Append(Event("held" + std::to_string(i), 4096));
+        }
+        outbox.reset();
+    }
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                             "Outbox: 3 events held in memory could not be written to " +
+                                 (dir.Path() / Outbox::kFileName).string() +
+                                 " and are lost with this run"));
+    EXPECT_THAT(Names(Outbox::Open(dir.Path())->All()), ElementsAre("kept"));
 }
 
 TEST(OutboxFallbackTest, AFullDiskHoldsEventsInMemoryAndWritesThemWhenSpaceReturns) {
