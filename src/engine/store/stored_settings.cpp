@@ -121,6 +121,10 @@ void StoredSettings::OpenFile() {
     try {
         OpenDatabase(sqlite::Database::Mode::ReadWrite);
     } catch (const NotAStore& problem) {
+        if (database_) {
+            // A write-ahead log that is not the file's own goes aside with it, not into it.
+            database_->KeepWriteAheadLogOnClose();
+        }
         Close();
         const std::filesystem::path moved =
             MoveAsideCorruptDatabase(file_, std::chrono::system_clock::now());

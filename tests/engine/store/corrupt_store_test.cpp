@@ -185,6 +185,45 @@ TEST(CorruptStoreTest, ARowWhoseKeyIsNotTextIsSkipped) {
     EXPECT_THAT(capture.Lines(LogLevel::Warning), ElementsAre(HasSubstr("key is not text")));
 }
 
+// Another database's write-ahead log beside the store shows that database's tables: the store
+// goes aside with the log untouched, and without the log the copy is the store it was.
+TEST(CorruptStoreTest, AForeignWriteAheadLogGoesAsideWithTheStoreUntouched) {
+    testing::TempDir dir;
+    testing::TempDir elsewhere;
+    const std::filesystem::path file = dir.Path() / StoredSettings::kFileName;
+    {
+        auto store = StoredSettings::Open(dir.Path());
+        store->SetInt("levelNo", 9);
+    }
+    ASSERT_FALSE(std::filesystem::exists(file.string() + "-wal"));
+    const std::filesystem::path other = elsewhere.Path() / "other.sqlite";
+    sqlite3* database = nullptr;
+    ASSERT_EQ(sqlite3_open(other.c_str(), &database), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(database,
+                           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
+                           "CREATE TABLE scores(player TEXT, points INTEGER)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::filesystem::copy_file(other.string() + "-wal", file.string() + "-wal");
+    sqlite3_close(database);
+    const std::string foreignLog = ReadBytes(file.string() + "-wal");
+
+    LogCapture capture;
+    EXPECT_THAT(StoredSettings::Open(dir.Path())->Keys(), IsEmpty());
+    std::vector<std::filesystem::path> moved;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        if (std::regex_match(entry.path().filename().string(),
+                             std::regex(R"(settings\.sqlite\.corrupt-\d{8}T\d{6}Z)"))) {
+            moved.push_back(entry.path());
+        }
+    }
+    ASSERT_THAT(moved, SizeIs(1));
+    EXPECT_TRUE(ReadBytes(moved[0].string() + "-wal") == foreignLog);
+    std::filesystem::remove(moved[0].string() + "-wal");
+    std::filesystem::rename(moved[0], elsewhere.Path() / StoredSettings::kFileName);
+    EXPECT_EQ(StoredSettings::Open(elsewhere.Path())->GetInt("levelNo"), 9);
+}
+
 TEST(CorruptStoreTest, MovedAsideNamesCarryTheUtcTimeAndNeverOverwrite) {
     testing::TempDir dir;
     const std::filesystem::path file = dir.Path() / "store.sqlite";
