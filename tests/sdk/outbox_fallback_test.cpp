@@ -125,7 +125,8 @@ TEST(OutboxFallbackTest, AHealthyOutboxThatFailsToOpenIsLeftWhereItIs) {
     // Root may write any file, so a file without write permission only holds for others.
     const bool readOnlyHolds = ::geteuid() != 0;
     for (const bool readOnly : {false, true}) {
-        if (readOnly && !readOnlyHolds) {
+        if ((readOnly && !readOnlyHolds) ||
+            (!readOnly && !engine::testing::OpenFileLimit::Reliable())) {
             continue;
         }
         SCOPED_TRACE(readOnly ? "a read-only file" : "too many open files");

@@ -22,6 +22,18 @@ class OpenFileLimit {
     }
     ~OpenFileLimit() { setrlimit(RLIMIT_NOFILE, &previous_); }
     OpenFileLimit(const OpenFileLimit&) = delete;
+
+    /// False in a sanitized build: the sanitizers' own checks of a failure path (a pipe to
+    /// probe memory) need descriptors too, and misreport when none is left.
+    static constexpr bool Reliable() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+        return false;
+#elif defined(__has_feature)
+        return !__has_feature(address_sanitizer) && !__has_feature(undefined_behavior_sanitizer);
+#else
+        return true;
+#endif
+    }
     OpenFileLimit& operator=(const OpenFileLimit&) = delete;
 
   private:

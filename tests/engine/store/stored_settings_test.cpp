@@ -251,6 +251,9 @@ TEST_F(StoredSettingsTest, AnUnwritableDirectoryKeepsTheStoreInMemoryOnlyWhenAsk
 // A healthy store that cannot be opened for a passing reason stays where it is: the run goes on
 // from what it holds, in memory, and the next launch finds it as it was.
 TEST_F(StoredSettingsTest, AHealthyStoreThatFailsToOpenIsLeftWhereItIs) {
+    if (!testing::OpenFileLimit::Reliable()) {
+        GTEST_SKIP() << "a sanitized build cannot run out of descriptors cleanly";
+    }
     {
         auto store = Open();
         store->SetInt("levelNo", 7);
