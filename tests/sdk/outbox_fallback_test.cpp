@@ -15,6 +15,7 @@
 #include "engine/log/log.h"
 #include "sdk/outbox.h"
 #include "sdk/outbox_names.h"
+#include "support/foreign_wal.h"
 #include "support/full_disk.h"
 #include "support/open_file_limit.h"
 #include "support/temp_dir.h"
@@ -169,22 +170,7 @@ TEST(OutboxFallbackTest, AForeignWriteAheadLogMovesTheOutboxAsideWithIt) {
         }
     }
     ASSERT_FALSE(std::filesystem::exists(file.string() + "-wal"));
-    // Another program's database whose log is still open, copied beside the outbox.
-    const std::filesystem::path other = elsewhere.Path() / "other.sqlite";
-    sqlite3* database = nullptr;
-    ASSERT_EQ(sqlite3_open(other.c_str(), &database), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(database,
-                           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
-                           "CREATE TABLE scores(player TEXT, points INTEGER); "
-                           "INSERT INTO scores VALUES ('x', 1)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    std::filesystem::copy_file(other.string() + "-wal", file.string() + "-wal");
-    sqlite3_close(database);
-    const std::string foreignLog = [&] {
-        std::ifstream in(file.string() + "-wal", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }();
+    const std::string foreignLog = engine::testing::PlaceForeignWriteAheadLog(file);
 
     engine::LogCapture log;
     {

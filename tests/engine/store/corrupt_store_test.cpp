@@ -11,6 +11,7 @@
 #include "engine/log/log.h"
 #include "engine/store/corrupt_file.h"
 #include "engine/store/stored_settings.h"
+#include "support/foreign_wal.h"
 #include "support/temp_dir.h"
 
 namespace engine {
@@ -60,6 +61,18 @@ void WriteTruncatedStore(const std::filesystem::path& dir) {
     std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
 }
 
+// The store's moved-aside copies in the directory.
+std::vector<std::filesystem::path> MovedAside(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> moved;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (std::regex_match(entry.path().filename().string(),
+                             std::regex(R"(settings\.sqlite\.corrupt-\d{8}T\d{6}Z)"))) {
+            moved.push_back(entry.path());
+        }
+    }
+    return moved;
+}
+
 struct Damage {
     const char* name;
     std::function<void(const std::filesystem::path& dir)> make;
@@ -104,13 +117,7 @@ TEST(CorruptStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
         auto store = StoredSettings::Open(dir.Path());
 
         EXPECT_THAT(store->Keys(), IsEmpty());
-        std::vector<std::filesystem::path> moved;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-            if (std::regex_match(entry.path().filename().string(),
-                                 std::regex(R"(settings\.sqlite\.corrupt-\d{8}T\d{6}Z)"))) {
-                moved.push_back(entry.path());
-            }
-        }
+        const std::vector<std::filesystem::path> moved = MovedAside(dir.Path());
         ASSERT_THAT(moved, SizeIs(1));
         EXPECT_TRUE(ReadBytes(moved[0]) == damaged) << "the moved file was altered";
         const std::vector<std::string> errors = capture.Lines(LogLevel::Error);
@@ -190,33 +197,16 @@ TEST(CorruptStoreTest, ARowWhoseKeyIsNotTextIsSkipped) {
 TEST(CorruptStoreTest, AForeignWriteAheadLogGoesAsideWithTheStoreUntouched) {
     testing::TempDir dir;
     testing::TempDir elsewhere;
-    const std::filesystem::path file = dir.Path() / StoredSettings::kFileName;
     {
         auto store = StoredSettings::Open(dir.Path());
         store->SetInt("levelNo", 9);
     }
-    ASSERT_FALSE(std::filesystem::exists(file.string() + "-wal"));
-    const std::filesystem::path other = elsewhere.Path() / "other.sqlite";
-    sqlite3* database = nullptr;
-    ASSERT_EQ(sqlite3_open(other.c_str(), &database), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(database,
-                           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; "
-                           "CREATE TABLE scores(player TEXT, points INTEGER)",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    std::filesystem::copy_file(other.string() + "-wal", file.string() + "-wal");
-    sqlite3_close(database);
-    const std::string foreignLog = ReadBytes(file.string() + "-wal");
+    const std::string foreignLog =
+        testing::PlaceForeignWriteAheadLog(dir.Path() / StoredSettings::kFileName);
 
     LogCapture capture;
     EXPECT_THAT(StoredSettings::Open(dir.Path())->Keys(), IsEmpty());
-    std::vector<std::filesystem::path> moved;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-        if (std::regex_match(entry.path().filename().string(),
-                             std::regex(R"(settings\.sqlite\.corrupt-\d{8}T\d{6}Z)"))) {
-            moved.push_back(entry.path());
-        }
-    }
+    const std::vector<std::filesystem::path> moved = MovedAside(dir.Path());
     ASSERT_THAT(moved, SizeIs(1));
     EXPECT_TRUE(ReadBytes(moved[0].string() + "-wal") == foreignLog);
     std::filesystem::remove(moved[0].string() + "-wal");
