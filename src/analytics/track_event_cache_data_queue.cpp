@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <unordered_map>
 #include <utility>
 
 #include "analytics/analytics_debug.h"
@@ -56,21 +57,31 @@ std::vector<std::string> MatchInsertIds(std::string_view text,
         }
         return matched;
     }
+    // Where each digest stands in the stored list, in order, so that matching takes one
+    // search per record however many records lost their ids.
+    std::unordered_map<std::string, std::vector<std::size_t>> positions;
+    for (std::size_t j = 0; j < ids.size(); ++j) {
+        const nlohmann::json& entry = ids[j];
+        const auto id = entry.is_object() ? entry.find("id") : entry.end();
+        const auto record = entry.is_object() ? entry.find("record") : entry.end();
+        if (id != entry.end() && id->is_string() && !id->get_ref<const std::string&>().empty() &&
+            record != entry.end() && record->is_string()) {
+            positions[record->get<std::string>()].push_back(j);
+        }
+    }
     std::size_t next = 0;
     std::size_t found = 0;
     for (std::size_t i = 0; i < digests.size(); ++i) {
-        for (std::size_t j = next; j < ids.size(); ++j) {
-            const nlohmann::json& entry = ids[j];
-            const auto id = entry.is_object() ? entry.find("id") : entry.end();
-            const auto record = entry.is_object() ? entry.find("record") : entry.end();
-            if (id != entry.end() && id->is_string() &&
-                !id->get_ref<const std::string&>().empty() && record != entry.end() &&
-                record->is_string() && *record == digests[i]) {
-                matched[i] = id->get<std::string>();
-                next = j + 1;
-                ++found;
-                break;
-            }
+        const auto candidates = positions.find(digests[i]);
+        if (candidates == positions.end()) {
+            continue;
+        }
+        const auto at =
+            std::lower_bound(candidates->second.begin(), candidates->second.end(), next);
+        if (at != candidates->second.end()) {
+            matched[i] = ids[*at].at("id").get<std::string>();
+            next = *at + 1;
+            ++found;
         }
     }
     rewrite = found != digests.size() || ids.size() != digests.size();

@@ -63,25 +63,24 @@ Statement PrepareForOutbox(Database& database, const std::string& sql, bool pers
 }
 
 // Throws NotAnOutbox unless the tables, as SQLite reads them (with any write-ahead log
-// applied), are an outbox's or there are none yet. An outbox made by an earlier version may
-// lack the meta table, which is then added.
+// applied), are an outbox's or there are none yet: an events table of the outbox's columns.
+// Other tables (SQLite's own, a later version's) are left alone; an outbox made by an earlier
+// version may lack the meta table, which is then added.
 void CheckTables(Database& database) {
     Statement tables = database.Prepare("SELECT name FROM sqlite_schema WHERE type = 'table'");
     std::string names;
     bool hasEvents = false;
     bool hasMeta = false;
-    bool foreign = false;
     while (tables.Step("reading the tables")) {
         const std::string name = tables.Text(0);
         names += (names.empty() ? "" : ", ") + name;
         hasEvents = hasEvents || name == "events";
         hasMeta = hasMeta || name == "meta";
-        foreign = foreign || (name != "events" && name != "meta" && name != "sqlite_sequence");
     }
     if (names.empty()) {
         return;
     }
-    if (!hasEvents || foreign) {
+    if (!hasEvents) {
         throw NotAnOutbox("its tables are not an outbox's: " + names);
     }
     PrepareForOutbox(database, std::string(kSelectColumns) + "LIMIT 0");

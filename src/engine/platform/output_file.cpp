@@ -110,8 +110,11 @@ OutputFile::OutputFile(std::filesystem::path file) : file_(std::move(file)) {
         std::filesystem::path place = file_;
         mode_t mode = NewFileMode();
         if (exists) {
-            std::error_code ignored;
-            place = std::filesystem::canonical(file_, ignored);
+            std::error_code error;
+            const std::filesystem::path resolved = std::filesystem::canonical(file_, error);
+            if (!error) {
+                place = resolved;
+            }
             mode = target.st_mode & 07777;
         }
         const std::filesystem::path directory =
