@@ -3,6 +3,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/command_line/analytics_report.h"
 
@@ -38,11 +39,36 @@ OutboxSnapshot Sample() {
     return snapshot;
 }
 
+std::string Table(const OutboxSnapshot& snapshot) {
+    std::ostringstream out;
+    WriteOutboxTable(out, snapshot);
+    return out.str();
+}
+
+std::string Html(const std::vector<OutboxSnapshot>& snapshots, std::string* warnings = nullptr) {
+    std::ostringstream warned;
+    std::string html = OutboxHtml(snapshots, warned);
+    if (warnings != nullptr) {
+        *warnings = warned.str();
+    }
+    return html;
+}
+
 TEST(AnalyticsReportTest, TheHtmlPageHasATimelinePerSessionWithEscapedProperties) {
-    const std::string html = OutboxHtml({Sample()});
-    EXPECT_THAT(html, HasSubstr("Session started 1970-01-01 00:00:01.000 UTC &middot; 1 events"));
-    EXPECT_THAT(html, HasSubstr("Session started 1970-01-01 00:00:09.000 UTC &middot; 1 events"));
+    OutboxSnapshot snapshot = Sample();
+    // The module's sessions, not the client's: a pause inside one client session makes two.
+    snapshot.events.insert(snapshot.events.begin(),
+                           {Event(1'000, 1'000, "LAUNCH_FIRST_TIME", "{}"),
+                            Event(1'000, 1'000, "LAUNCH_SESSION_STARTED", "{}")});
+    snapshot.events.insert(snapshot.events.begin() + 3,
+                           {Event(1'000, 2'000, "LAUNCH_SESSION_COMPLETED", "{}"),
+                            Event(1'000, 7'000, "LAUNCH_SESSION_STARTED", "{}")});
+    const std::string html = Html({snapshot});
+    EXPECT_THAT(html, HasSubstr("Session started 1970-01-01 00:00:01.000 UTC &middot; 4 events"));
+    EXPECT_THAT(html, HasSubstr("Session started 1970-01-01 00:00:07.000 UTC &middot; 2 events"));
+    EXPECT_THAT(html, HasSubstr("<th>Sessions</th><td>2</td>"));
     EXPECT_THAT(html, HasSubstr("+0.500 s"));
+    EXPECT_THAT(html, HasSubstr("+2.250 s"));
     EXPECT_THAT(html, HasSubstr("<b>Level&lt;1&gt;</b>"));
     EXPECT_THAT(html, HasSubstr("<th>answer</th><td>&lt;script&gt;x&lt;/script&gt;</td>"));
     EXPECT_THAT(html, HasSubstr("<th>media_source</th><td>organic</td>"));
@@ -51,13 +77,14 @@ TEST(AnalyticsReportTest, TheHtmlPageHasATimelinePerSessionWithEscapedProperties
 }
 
 TEST(AnalyticsReportTest, TheTableAndJsonShowEachEventWithItsUploadState) {
-    const std::string table = OutboxTable(Sample());
+    const std::string table = Table(Sample());
     EXPECT_THAT(table, HasSubstr("1970-01-01 00:00:01.500 amplitude Level<1>"));
     EXPECT_THAT(table, HasSubstr("waiting"));
     EXPECT_THAT(table, HasSubstr("{\"answer\":\"<script>x</script>\"}"));
     EXPECT_THAT(table, HasSubstr("2 events wait in /data"));
     std::ostringstream out;
-    WriteOutboxJson(out, Sample());
+    std::ostringstream warnings;
+    WriteOutboxJson(out, Sample(), warnings);
     const auto json = nlohmann::ordered_json::parse(out.str());
     EXPECT_EQ(json["events"][1]["last_result"], "no answer: Couldn't connect to server");
     EXPECT_EQ(json["events"][0]["body"]["user_properties"]["media_source"], "organic");
@@ -66,10 +93,10 @@ TEST(AnalyticsReportTest, TheTableAndJsonShowEachEventWithItsUploadState) {
 TEST(AnalyticsReportTest, TheTableKeepsItsColumnsForLongEventNames) {
     OutboxSnapshot snapshot = Sample();
     snapshot.events.resize(1);
-    EXPECT_THAT(OutboxTable(snapshot), HasSubstr("\n1 event waits in /data\n"));
+    EXPECT_THAT(Table(snapshot), HasSubstr("\n1 event waits in /data\n"));
     snapshot.events.push_back(Event(1'000, 2'000, std::string(40, 'n'), "{}"));
     snapshot.events.push_back(Event(1'000, 3'000, std::string(500, 'x'), "{}"));
-    std::istringstream table(OutboxTable(snapshot));
+    std::istringstream table(Table(snapshot));
     std::string header;
     std::getline(table, header);
     const std::size_t stateColumn = header.find("UPLOAD STATE");
