@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command_line/analytics_report.h"
+#include "app/command_line/outbox_body.h"
 
 namespace app {
 namespace {
@@ -104,6 +105,43 @@ TEST(AnalyticsReportTest, TheTableKeepsItsColumnsForLongEventNames) {
                           row.find("wait in") == std::string::npos;) {
         EXPECT_EQ(row.find("waiting"), stateColumn) << row;
         EXPECT_LT(row.size(), 200u) << row;
+    }
+}
+
+// Bodies are read without the call stack growing with their depth and in time linear in their
+// members; a repeated key keeps its first place and takes the last value, in small objects and
+// in the large ones that get a key index.
+TEST(AnalyticsReportTest, BodiesReadBoundedAndInOrder) {
+    std::string wide = "{";
+    std::string expected = "{";
+    for (int key = 0; key < 40; ++key) {
+        wide += "\"k" + std::to_string(key) + "\":" + std::to_string(key) + ",";
+        expected += std::string(key == 0 ? "" : ",") + "\"k" + std::to_string(key) +
+                    "\":" + std::to_string(key == 3 ? -1 : key);
+    }
+    wide += "\"k3\":-1}";
+    expected += "}";
+    const struct {
+        std::string text;
+        std::string read;  // compact, or "" when it must fail
+    } cases[] = {
+        {R"({"b":1,"a":[true,null,"x"],"b":2})", R"({"b":2,"a":[true,null,"x"]})"},
+        {wide, expected},
+        {std::string(64, '[') + std::string(64, ']'), std::string(64, '[') + std::string(64, ']')},
+        {std::string(65, '[') + std::string(65, ']'), ""},
+        {std::string(100'000, '{'), ""},
+        {R"({"a":1} trailing)", ""},
+    };
+    for (const auto& item : cases) {
+        std::string error;
+        const auto read = ParseBoundedJson(item.text, error);
+        if (item.read.empty()) {
+            EXPECT_FALSE(read.has_value()) << item.text.substr(0, 80);
+            EXPECT_FALSE(error.empty());
+        } else {
+            ASSERT_TRUE(read.has_value()) << error;
+            EXPECT_EQ(read->dump(), item.read);
+        }
     }
 }
 

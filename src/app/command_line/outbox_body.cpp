@@ -122,7 +122,7 @@ class BoundedBuilder {
 
 std::optional<nlohmann::ordered_json> ParseBoundedJson(std::string_view text, std::string& error) {
     BoundedBuilder builder;
-    if (!Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, false)) {
+    if (!Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, true)) {
         error = builder.Error().empty() ? "not JSON" : builder.Error();
         return std::nullopt;
     }
