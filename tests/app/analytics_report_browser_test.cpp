@@ -252,6 +252,25 @@ TEST(AnalyticsReportBrowser, ThePlaytestReportRendersItsChartsWithTheOutboxFigur
     EXPECT_NEAR(expected.at("level-2-play-time-median"), kLevel2OnScreen, 2);
     EXPECT_NEAR(expected.at("level-2-reported-time-median"), kLevel2OnScreen + kLevel2InBackground,
                 2);
+    // The product-analytics client's sessions: a new one after the long pause, whose id is
+    // its first event's time; the short pause and the restart go on with it.
+    std::vector<std::int64_t> clientSessions;
+    std::vector<std::int64_t> sessionStarts;
+    for (const sdk::OutboxEvent& event : sdk::Outbox::Open(first.dataDir.Path())->All()) {
+        if (event.service != "amplitude") {
+            continue;
+        }
+        if (clientSessions.empty() || clientSessions.back() != event.sessionId) {
+            clientSessions.push_back(event.sessionId);
+        }
+        if (event.eventType == "LAUNCH_SESSION_STARTED") {
+            sessionStarts.push_back(event.timeMs);
+        }
+    }
+    ASSERT_EQ(sessionStarts.size(), 4u);
+    ASSERT_EQ(clientSessions.size(), 2u);
+    EXPECT_EQ(clientSessions[1], sessionStarts[1]);
+
     for (const auto& [name, value] : expected) {
         const auto found = shown.find(name);
         ASSERT_NE(found, shown.end()) << "no figure " << name << " in the page";
