@@ -177,6 +177,40 @@ TEST(AnalyticsFiguresTest, TheStreamedJsonIsTheTwoSpaceFormWithTheFiguresUnderTh
     EXPECT_EQ(empty.str(), nlohmann::ordered_json::parse(empty.str()).dump(2) + "\n");
 }
 
+// One completion of 2,261 s beside completions of 6 to 12 s: the short ones still span a good
+// part of the chart instead of collapsing to a tick at its start.
+TEST(AnalyticsFiguresTest, ALongCompletionDoesNotFlattenTheOthers) {
+    Recorder player;
+    const struct {
+        int level;
+        int seconds;
+    } completions[] = {{1, 6}, {1, 12}, {2, 2261}};
+    double at = 0;
+    for (const auto& completion : completions) {
+        const std::string level = std::to_string(completion.level);
+        player.Amplitude(at, "Game_Level_Started", R"({"levelstarted":")" + level + R"("})");
+        at += completion.seconds;
+        player.Amplitude(at, "Game_Level_Completed",
+                         R"({"levelcompleted":")" + level + R"(","levelcompletedtime":")" +
+                             std::to_string(completion.seconds) + R"("})");
+    }
+    std::ostringstream warnings;
+    const std::string html = OutboxHtml({player.snapshot}, warnings);
+    const std::string chart = html.substr(html.find("<svg class=\"chart completion-time\""));
+    // The median marks, level by level, and where the bars run.
+    std::vector<double> medians;
+    const std::string mark = "<line class=\"median\" x1=\"";
+    for (auto found = chart.find(mark); found != std::string::npos && found < chart.find("</svg>");
+         found = chart.find(mark, found + 1)) {
+        medians.push_back(std::stod(chart.substr(found + mark.size())));
+    }
+    ASSERT_EQ(medians.size(), 2u);
+    const double barStart = 40;
+    const double barEnd = 336;
+    EXPECT_GT((medians[0] - barStart) / (barEnd - barStart), 0.25) << chart.substr(0, 1500);
+    EXPECT_NEAR(medians[1], barEnd, 1);
+}
+
 TEST(AnalyticsFiguresTest, ChartLabelsFromTheOutboxAreEscaped) {
     std::vector<OutboxSnapshot> snapshots = TwoPlayers();
     snapshots[1].events.back().service = "<svg onload=alert(1)>";
