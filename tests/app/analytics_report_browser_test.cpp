@@ -165,7 +165,7 @@ std::map<std::string, double> ExpectedFigures(const std::vector<const PlaySetup*
              sdk::Outbox::Open(players[player]->dataDir.Path())->All()) {
             expected["service-" + event.service + "-waiting"] += 1;
             const auto body = nlohmann::json::parse(event.body);
-            const auto& properties = body["event_properties"];
+            const auto properties = body.value("event_properties", nlohmann::json::object());
             if (event.eventType == "Game_Level_Started") {
                 playing = std::stoi(properties["levelstarted"].get<std::string>());
                 background = 0;
