@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -109,7 +110,9 @@ void Show(const AnalyticsOptions& options, const std::filesystem::path& dir) {
         WriteHtml(options.htmlFile, {snapshot});
     }
     if (options.json) {
-        WriteOutboxJson(std::cout, snapshot, std::cerr);
+        // The page has already named every event left out.
+        std::ostringstream named;
+        WriteOutboxJson(std::cout, snapshot, options.htmlFile.empty() ? std::cerr : named);
     } else if (options.htmlFile.empty()) {
         WriteOutboxTable(std::cout, snapshot);
     }
@@ -133,7 +136,8 @@ int Report(const ReportOptions& options) {
         WriteHtml(options.htmlFile, snapshots);
     }
     if (options.json) {
-        WriteReportJson(std::cout, snapshots, std::cerr);
+        std::ostringstream named;
+        WriteReportJson(std::cout, snapshots, options.htmlFile.empty() ? std::cerr : named);
     }
     return 0;
 }
