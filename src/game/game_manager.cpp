@@ -109,15 +109,24 @@ void GameManager::OnAdShowResult(sdk::ShowResult result) {
     switch (result) {
         case sdk::ShowResult::Failed:
             engine::Log::Info("Ad failed");
-            return;
+            break;
         case sdk::ShowResult::Skipped:
             engine::Log::Info("Ad Skipped");
-            return;
+            break;
         case sdk::ShowResult::Finished:
             engine::Log::Info("Ad Finished. Rewarding player...");
             HintLevel();
-            return;
+            break;
     }
+    // Copies, so that a listener may add another.
+    const auto listeners = adResultListeners_;
+    for (const auto& listener : listeners) {
+        listener(result);
+    }
+}
+
+void GameManager::AddAdResultListener(std::function<void(sdk::ShowResult)> listener) {
+    adResultListeners_.push_back(std::move(listener));
 }
 
 void GameManager::HintLevel() {

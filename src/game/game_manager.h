@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,9 @@ class GameManager : public engine::Component {
     void HintLevel();
     /// Hides the current level's hint and the hint panel.
     void CloseHint();
+    /// Code that presents each advert's outcome to the player (the hint control's message):
+    /// run with the result after OnAdShowResult has acted on it.
+    void AddAdResultListener(std::function<void(sdk::ShowResult)> listener);
 
     /// Registers the operations that scenes bind to controls; safe to call again.
     static void RegisterOperations();
@@ -114,6 +118,7 @@ class GameManager : public engine::Component {
     // daylight-saving changes.
     double levelStartRealSeconds_ = 0;
     bool levelEnding_ = false;
+    std::vector<std::function<void(sdk::ShowResult)>> adResultListeners_;
 };
 
 }  // namespace bimbop
