@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "app/art/sprite_files.h"
+#include "app/level_checker/level_drop_check.h"
 #include "app/level_checker/level_look_check.h"
 #include "app/scripted_play/headless_launch.h"
 #include "app/scripted_play/script.h"
@@ -365,6 +366,66 @@ void CheckNextAfterHint(const CheckedScene& scene, LevelCheck& check) {
     AddFailures(check.problems, "after the hint: ", session.Finish());
 }
 
+/// One drop test: from a fresh install the solution up to the drop, the piece let go at the
+/// place, then the rest of the solution when the drop must solve it.
+void CheckDropPlace(const CheckedScene& scene, LevelCheck& check, const SolutionDrop& drop,
+                    const std::string& file, const DropPlace& place) {
+    Session session(scene, check.index, 60);
+    if (session.Run(kPrelude) && session.Run(drop.before, file)) {
+        const std::string to = std::to_string(place.to.x) + "," + std::to_string(place.to.y);
+        if (session.Run(std::vector<std::string>{"drag " + drop.piece + " " + to}, file) &&
+            place.solves) {
+            session.Run(drop.after, file);
+        }
+        session.Run("wait 3\n");
+        if (place.solves && session.Completed() != 1) {
+            check.problems.push_back("a drop of '" + drop.piece + "' " + place.what +
+                                     " completed the level " + Times(session.Completed()) +
+                                     ", not once");
+        } else if (!place.solves && session.Completed() != 0) {
+            check.problems.push_back("a drop of '" + drop.piece + "' " + place.what +
+                                     " completed the level");
+        }
+    }
+    AddFailures(check.problems, "drop " + place.what + ": ", session.Finish());
+}
+
+/// The pieces' bounds, and each drop of the solution onto an object played with every edge of
+/// the piece's picture over the target and once clearly beside it.
+void CheckDrops(const CheckedScene& scene, LevelCheck& check) {
+    std::vector<SolutionDrop> drops;
+    std::string file;
+    {
+        Session session(scene, check.index, 60);
+        if (!session.Launched()) {
+            return;
+        }
+        if (const engine::SceneObject* level = session.Launch().World().Find(check.path)) {
+            const std::vector<std::string> bounds = PieceBoundsProblems(*level);
+            check.problems.insert(check.problems.end(), bounds.begin(), bounds.end());
+        }
+        if (const engine::LevelSolution* solution =
+                session.Launch().Scene().SolutionFor(check.path)) {
+            drops = SolutionDrops(*solution);
+            file = solution->file;
+        }
+        session.Finish();
+    }
+    for (const SolutionDrop& drop : drops) {
+        std::vector<DropPlace> places;
+        {
+            Session session(scene, check.index, 60);
+            if (session.Run(kPrelude) && session.Run(drop.before, file)) {
+                places = DropPlaces(session.Launch().World(), drop, check.problems);
+            }
+            session.Finish();
+        }
+        for (const DropPlace& place : places) {
+            CheckDropPlace(scene, check, drop, file, place);
+        }
+    }
+}
+
 LevelCheck Check(const CheckedScene& scene, int index, int levelCount, std::string path,
                  std::vector<std::string> looks) {
     LevelCheck check{index, std::move(path), false, std::move(looks)};
@@ -383,6 +444,7 @@ LevelCheck Check(const CheckedScene& scene, int index, int levelCount, std::stri
         CheckSlowFrames(scene, check);
         CheckMovesAfterTheEnd(scene, check, levelCount);
         CheckNextAfterHint(scene, check);
+        CheckDrops(scene, check);
     }
     CheckStrayTap(scene, check);
     return check;
