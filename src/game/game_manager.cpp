@@ -10,6 +10,7 @@
 #include "engine/scene/scene_loader.h"
 #include "engine/store/stored_settings.h"
 #include "game/hint_reference_object.h"
+#include "game/solved_levels.h"
 
 namespace bimbop {
 
@@ -33,17 +34,52 @@ void GameManager::Awake() {
 }
 
 void GameManager::GameStart() {
-    const int index = CurrentLevelIndex();
+    StartLevel(CurrentLevelIndex(), false);
+}
+
+bool GameManager::PlayLevel(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= levels.size()) {
+        engine::Log::Warning("GameManager on '" + Object().Path() + "': PlayLevel(" +
+                             std::to_string(index) + ") is outside the " +
+                             std::to_string(levels.size()) + " levels; nothing starts");
+        return false;
+    }
+    const int current = CurrentLevelIndex();
+    if (index != current && !IsLevelSolved(index)) {
+        engine::Log::Warning("GameManager on '" + Object().Path() + "': level " +
+                             std::to_string(index + 1) +
+                             " is not solved yet and is not the current one; nothing starts");
+        return false;
+    }
+    StartLevel(index, index != current);
+    return true;
+}
+
+bool GameManager::IsLevelSolved(int index) {
+    return SolvedLevels(GetWorld().Store(), levels.size(), CurrentLevelIndex()).IsSolved(index);
+}
+
+void GameManager::StartLevel(int index, bool replay) {
+    replaying_ = replay;
+    replayIndex_ = index;
     if (engine::SceneObject* level = FreshLevelObject(index)) {
         level->SetActive(true);
     }
     hintuse = "false";
     levelEnding_ = false;
+    // A replay's label names the level played; the level end shows the current one again.
+    if (replay) {
+        ShowLevelLabel(index);
+    }
     if (TrackerData* tracker = Tracker("Game_Level_Started")) {
         tracker->GeneralEvent("Game_Level_Started", std::to_string(index + 1), "levelstarted");
     }
     levelTime = GetWorld().GetClock().LocalNow();
     levelStartRealSeconds_ = GetWorld().Time().realtimeSinceStartup;
+}
+
+int GameManager::PlayingLevelIndex() {
+    return replaying_ ? replayIndex_ : CurrentLevelIndex();
 }
 
 void GameManager::LevelCompleted() {
@@ -59,13 +95,14 @@ void GameManager::LevelCompleted() {
 
 engine::Routine GameManager::LevelEndAnim() {
     co_await engine::Wait{LEVEL_END_DELAY_SECONDS};
-    ShowWinMessage(CurrentLevelIndex());
+    const bool replay = replaying_;
+    const int completed = PlayingLevelIndex();
+    ShowWinMessage(completed, replay);
     if (engine::SceneObject* panel = GameWinPanel.Get()) {
         panel->SetActive(true);
     } else {
         ReportError("GameWinPanel is not set; the win panel is not shown");
     }
-    const int completed = CurrentLevelIndex();
     if (engine::SceneObject* level = LevelObject(completed, "the level end cannot hide it")) {
         level->SetActive(false);
     }
@@ -74,10 +111,15 @@ engine::Routine GameManager::LevelEndAnim() {
         CloseHint();
     }
     engine::StoredSettings& store = GetWorld().Store();
-    store.SetInt(LEVEL_KEY, store.GetInt(LEVEL_KEY, 0) + 1);
-    if (static_cast<std::size_t>(store.GetInt(LEVEL_KEY, 0)) >= levels.size()) {
-        store.SetInt(LEVEL_KEY, 0);
+    SolvedLevels(store, levels.size(), CurrentLevelIndex()).Add(completed, store);
+    // A replay leaves the current level where it is, so Next goes on from there.
+    if (!replay) {
+        store.SetInt(LEVEL_KEY, store.GetInt(LEVEL_KEY, 0) + 1);
+        if (static_cast<std::size_t>(store.GetInt(LEVEL_KEY, 0)) >= levels.size()) {
+            store.SetInt(LEVEL_KEY, 0);
+        }
     }
+    replaying_ = false;
     // Written at once, so that a crash or a power cut does not take the player back.
     store.Flush();
     const int next = store.GetInt(LEVEL_KEY, 0);
@@ -134,7 +176,7 @@ void GameManager::AddAdResultListener(std::function<void(sdk::ShowResult)> liste
 }
 
 void GameManager::HintLevel() {
-    if (engine::SceneObject* hint = LevelHintObject(CurrentLevelIndex(), "HintLevel")) {
+    if (engine::SceneObject* hint = LevelHintObject(PlayingLevelIndex(), "HintLevel")) {
         hint->SetActive(true);
     }
     if (engine::SceneObject* panel = hintObject.Get()) {
@@ -149,7 +191,7 @@ void GameManager::HintLevel() {
 }
 
 void GameManager::CloseHint() {
-    if (engine::SceneObject* hint = LevelHintObject(CurrentLevelIndex(), "CloseHint")) {
+    if (engine::SceneObject* hint = LevelHintObject(PlayingLevelIndex(), "CloseHint")) {
         hint->SetActive(false);
     }
     if (engine::SceneObject* panel = hintObject.Get()) {
@@ -247,7 +289,7 @@ TrackerData* GameManager::Tracker(std::string_view eventName) const {
 }
 
 void GameManager::RefreshLevelLabel() {
-    ShowLevelLabel(CurrentLevelIndex());
+    ShowLevelLabel(PlayingLevelIndex());
 }
 
 void GameManager::ShowLevelLabel(int index) {
@@ -271,9 +313,12 @@ std::string GameManager::WinMessage(int solvedIndex, std::size_t levelCount) {
                                {std::to_string(solvedIndex + 1)});
 }
 
-void GameManager::ShowWinMessage(int solvedIndex) {
+void GameManager::ShowWinMessage(int solvedIndex, bool replay) {
     if (engine::Text* title = winText.Get()) {
-        title->SetText(WinMessage(solvedIndex, levels.size()));
+        // After a replay of the last level Next does not start again from level 1.
+        title->SetText(replay ? engine::Substituted(engine::Translated("Level {1} solved!"),
+                                                    {std::to_string(solvedIndex + 1)})
+                              : WinMessage(solvedIndex, levels.size()));
     }
 }
 

@@ -65,8 +65,24 @@ class GameManager : public engine::Component {
 
     /// Activates the current level object, resets `hintuse`, sends "Game_Level_Started" and
     /// takes the start time. A level object that has been played since the scene built it is
-    /// first built again from its level file (see engine::SceneLoader::Refresh).
+    /// first built again from its level file (see engine::SceneLoader::Refresh). Always the
+    /// level "levelNo" names, also after a replay.
     void GameStart();
+    /// Starts the level at the 0-based `index` from the level map: the current level as
+    /// GameStart does, a solved one as a replay (the same events with its number, "levelNo"
+    /// left alone). A locked level, or one outside the list, is refused with a warning;
+    /// returns whether a level started.
+    bool PlayLevel(int index);
+    /// True from a replay's start until its level end.
+    bool Replaying() const { return replaying_; }
+    /// The 0-based index of the level being replayed; meaningful only while Replaying().
+    int ReplayedLevel() const { return replayIndex_; }
+    /// The stored current level's 0-based index (0 when it lies outside the list).
+    int CurrentLevel() { return CurrentLevelIndex(); }
+    /// Number of levels in the list.
+    std::size_t LevelCount() const { return levels.size(); }
+    /// True when the level at the 0-based `index` has been solved (see SolvedLevels).
+    bool IsLevelSolved(int index);
     /// Starts the level-end sequence (on this component) and returns at once. Only the first
     /// call after a GameStart counts; later ones are logged and ignored, so a level ends once.
     void LevelCompleted();
@@ -101,6 +117,9 @@ class GameManager : public engine::Component {
 
   private:
     engine::Routine LevelEndAnim();
+    void StartLevel(int index, bool replay);
+    /// The level being played: the replayed one, else the stored current one.
+    int PlayingLevelIndex();
 
     /// The stored level index, reset to 0 (stored, with a warning) when it is outside the
     /// level list.
@@ -114,7 +133,7 @@ class GameManager : public engine::Component {
     /// The bound game tracker, or null with an error naming the event that is dropped.
     TrackerData* Tracker(std::string_view eventName) const;
     void ShowLevelLabel(int index);
-    void ShowWinMessage(int solvedIndex);
+    void ShowWinMessage(int solvedIndex, bool replay);
     void ReportError(std::string_view what) const;
 
     sdk::AdvertisingSdk* advertising_ = nullptr;
@@ -123,6 +142,8 @@ class GameManager : public engine::Component {
     double levelStartRealSeconds_ = 0;
     bool levelEnding_ = false;
     std::vector<std::function<void(sdk::ShowResult)>> adResultListeners_;
+    bool replaying_ = false;
+    int replayIndex_ = 0;
 };
 
 }  // namespace bimbop

@@ -9,6 +9,7 @@
 #include "game/hint_availability.h"
 #include "game/hint_reference_object.h"
 #include "game/language_switch.h"
+#include "game/level_map.h"
 #include "game/tracker_data.h"
 
 namespace bimbop {
@@ -47,6 +48,7 @@ void RegisterGameComponents(const GameServices& services) {
     GameManager::RegisterOperations();
     HintAvailability::RegisterOperations();
     LanguageSwitch::RegisterOperations();
+    LevelMap::RegisterOperations();
 
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
     sdk::AdvertisingSdk& advertising = services.advertising;
@@ -69,6 +71,17 @@ void RegisterGameComponents(const GameServices& services) {
         .Field("dimmedAlpha", &HintAvailability::dimmedAlpha)
         .Field("messageSeconds", &HintAvailability::messageSeconds)
         .Field("pollSeconds", &HintAvailability::pollSeconds);
+    registry.Register<LevelMap>()
+        .Field("content", &LevelMap::content)
+        .Field("columns", &LevelMap::columns)
+        .Field("tileSize", &LevelMap::tileSize)
+        .Field("tilePitch", &LevelMap::tilePitch)
+        .Field("viewTop", &LevelMap::viewTop)
+        .Field("viewBottom", &LevelMap::viewBottom)
+        .Field("solvedColor", &LevelMap::solvedColor)
+        .Field("currentColor", &LevelMap::currentColor)
+        .Field("lockedColor", &LevelMap::lockedColor)
+        .Field("onPlay", &LevelMap::onPlay);
     registry.Register<LanguageSwitch>().Field("caption", &LanguageSwitch::caption);
     registry.Register<HintReferNceObject>().Field("hintObject", &HintReferNceObject::hintObject);
     registry.Register<AmplitudeInitilization>([services](engine::SceneObject& object) {

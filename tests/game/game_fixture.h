@@ -56,7 +56,8 @@ struct SceneSetup {
 
 /// The scene text: a bootstrap, the level manager, levels "Levels/Level<n>" (inactive, each
 /// with a hint child and a stand-in puzzle), and a canvas with the label, the win and hint
-/// panels and the start, hint and close controls bound to the level manager.
+/// panels, the start, hint and close controls bound to the level manager, and a hidden level
+/// map "Canvas/Map" of two columns that shows two rows at a time.
 std::string GameSceneJson(const SceneSetup& setup);
 
 /// One launch of the game: a world on a manual clock over a real store in a directory that may

@@ -24,6 +24,7 @@ DesktopLoop::DesktopLoop(engine::EngineRuntime& runtime, DesktopWindow& window, 
       pointer_(runtime.GetInput().GetInput()),
       shake_(runtime.GetInput().GetInput()),
       steering_(runtime.GetWorld()),
+      mapScroll_(runtime.GetWorld()),
       framePeriod_(std::chrono::duration_cast<FrameStats::Clock::duration>(
           std::chrono::duration<double>(1.0 / window.RefreshRate()))) {
     tallScreen_.Capture(runtime.GetWorld());
@@ -138,6 +139,7 @@ void DesktopLoop::Handle(const SDL_Event& event) {
     // Only a key press needs to know; finding the selected field for every motion would not.
     shake_.Handle(event, window_.Mapping(), event.type == SDL_KEYDOWN && Typing());
     steering_.Handle(event);
+    mapScroll_.Handle(event);
 }
 
 void DesktopLoop::HandleKey(const SDL_KeyboardEvent& event) {

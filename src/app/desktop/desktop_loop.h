@@ -7,6 +7,7 @@
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/frame_stats.h"
 #include "app/desktop/level_watch.h"
+#include "app/desktop/map_scroll_keys.h"
 #include "app/desktop/pointer_input.h"
 #include "app/desktop/shake_input.h"
 #include "app/desktop/steering_keys.h"
@@ -68,6 +69,7 @@ class DesktopLoop {
     PointerInput pointer_;
     ShakeInput shake_;
     SteeringKeys steering_;
+    MapScrollKeys mapScroll_;
     TallScreenFit tallScreen_;
     FrameStats::Clock::time_point lastFrame_;
     FrameStats::Clock::duration framePeriod_;

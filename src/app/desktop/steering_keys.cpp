@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/scene_object.h"
+#include "app/desktop/active_component.h"
 
 namespace app::desktop {
 
@@ -66,20 +66,6 @@ engine::EventTrigger* NearestControl(const bimbop::control_moves& puzzle,
 
 }  // namespace
 
-bimbop::control_moves* SteeringKeys::FindPuzzle() const {
-    bimbop::control_moves* found = nullptr;
-    world_.ForEachObject([&found](engine::SceneObject& object) {
-        if (found != nullptr || !object.ActiveInHierarchy()) {
-            return;
-        }
-        if (auto* puzzle = object.GetComponent<bimbop::control_moves>();
-            puzzle && puzzle->Enabled()) {
-            found = puzzle;
-        }
-    });
-    return found;
-}
-
 void SteeringKeys::Handle(const SDL_Event& event) {
     if ((event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) || event.key.repeat != 0) {
         return;
@@ -91,7 +77,7 @@ void SteeringKeys::Handle(const SDL_Event& event) {
     std::erase(held_, direction);
     if (event.type == SDL_KEYDOWN) {
         held_.emplace_back(direction);
-        puzzle_ = engine::MakeHandle(FindPuzzle());
+        puzzle_ = engine::MakeHandle(FindActiveComponent<bimbop::control_moves>(world_));
     }
     HoldLatest();
 }

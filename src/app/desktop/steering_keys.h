@@ -30,8 +30,6 @@ class SteeringKeys {
     bool Active() const { return !held_.empty(); }
 
   private:
-    /// The steering puzzle of an active level, or nullptr.
-    bimbop::control_moves* FindPuzzle() const;
     /// Lets go of what the previous arrow held, then holds the latest arrow still down.
     void HoldLatest();
 

@@ -439,7 +439,10 @@ std::string ScriptRunner::Do(const SolveCommand&) {
     if (manager == nullptr) {
         return "the scene has no level manager";
     }
-    const int index = launch_->Store().GetInt(bimbop::GameManager::LEVEL_KEY);
+    // A replay from the level map plays another level than the one "levelNo" names.
+    const int index = manager->Replaying()
+                          ? manager->ReplayedLevel()
+                          : launch_->Store().GetInt(bimbop::GameManager::LEVEL_KEY);
     if (index < 0 || static_cast<std::size_t>(index) >= manager->levels.size() ||
         !manager->levels[static_cast<std::size_t>(index)]) {
         return "the stored level " + std::to_string(index) + " is not one of the " +
