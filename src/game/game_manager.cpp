@@ -202,7 +202,7 @@ void GameManager::CloseHint() {
 }
 
 bool GameManager::InActiveLevel(const engine::SceneObject& object) {
-    const int index = CurrentLevelIndex();
+    const int index = PlayingLevelIndex();
     if (static_cast<std::size_t>(index) >= levels.size()) {
         return false;
     }

@@ -101,8 +101,8 @@ class GameManager : public engine::Component {
     /// run with the result after OnAdShowResult has acted on it.
     void AddAdResultListener(std::function<void(sdk::ShowResult)> listener);
 
-    /// True when `object` is the level being played (the stored level's object, active) or lies
-    /// under it: only such objects may complete a level.
+    /// True when `object` is the level being played (the replayed level's object, else the
+    /// stored level's, active) or lies under it: only such objects may complete a level.
     bool InActiveLevel(const engine::SceneObject& object);
 
     /// Registers the operations that scenes bind to controls; safe to call again.
