@@ -9,6 +9,7 @@
 #include "engine/log/log.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/stored_settings.h"
+#include "engine/tween/slide_in.h"
 #include "game/hint_reference_object.h"
 
 namespace bimbop {
@@ -121,11 +122,17 @@ void GameManager::OnAdShowResult(sdk::ShowResult result) {
 }
 
 void GameManager::HintLevel() {
-    if (engine::SceneObject* hint = LevelHintObject(CurrentLevelIndex(), "HintLevel")) {
+    engine::SceneObject* hint = LevelHintObject(CurrentLevelIndex(), "HintLevel");
+    if (hint != nullptr) {
         hint->SetActive(true);
     }
     if (engine::SceneObject* panel = hintObject.Get()) {
         panel->SetActive(true);
+        // The level's card comes in with the panel that frames it.
+        const auto* entrance = panel->GetComponent<engine::SlideIn>();
+        if (entrance != nullptr && hint != nullptr) {
+            entrance->Carry(*hint);
+        }
     } else {
         ReportError("hintObject is not set; HintLevel cannot show the hint panel");
     }
@@ -248,9 +255,23 @@ std::string GameManager::WinMessage(int solvedIndex, std::size_t levelCount) {
                                {std::to_string(solvedIndex + 1)});
 }
 
+std::string GameManager::Praise(int solvedIndex) {
+    // Each a literal call, so that the catalogue tools find them.
+    const std::string praises[] = {
+        engine::Translated("Brilliant!"),      engine::Translated("Well done!"),
+        engine::Translated("Clever!"),         engine::Translated("You got it!"),
+        engine::Translated("Sharp thinking!"), engine::Translated("Nailed it!"),
+    };
+    const auto count = static_cast<int>(std::size(praises));
+    return praises[((solvedIndex % count) + count) % count];
+}
+
 void GameManager::ShowWinMessage(int solvedIndex) {
     if (engine::Text* title = winText.Get()) {
         title->SetText(WinMessage(solvedIndex, levels.size()));
+    }
+    if (engine::Text* praise = praiseText.Get()) {
+        praise->SetText(Praise(solvedIndex));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/operations.h"
 #include "engine/scene/component_registry.h"
+#include "engine/tween/slide_in.h"
 #include "engine/tween/tween_names.h"
 #include "puzzles/button_press_scale.h"
 #include "puzzles/canvas_setter.h"
@@ -57,6 +58,12 @@ void RegisterPresentationHelpers(engine::ComponentRegistry& components) {
         .Field("seconds", &ButtonPressScale::seconds);
     components.Register<TestParticles>().Field("delay", &TestParticles::delay);
     components.Register<CanvasSetter>();
+    components.Register<engine::SlideIn>()
+        .Field("offset", &engine::SlideIn::offset)
+        .Field("fromScale", &engine::SlideIn::fromScale)
+        .Field("seconds", &engine::SlideIn::seconds)
+        .Field("playOnEnable", &engine::SlideIn::playOnEnable);
+    engine::OperationRegistry::Instance().Register("SlideIn", &engine::SlideIn::Play);
 }
 
 void RegisterShakeAndMovers(engine::ComponentRegistry& components,
