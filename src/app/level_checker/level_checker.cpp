@@ -9,6 +9,7 @@
 
 #include "app/art/sprite_files.h"
 #include "app/level_checker/level_look_check.h"
+#include "app/level_checker/level_style_check.h"
 #include "app/scripted_play/headless_launch.h"
 #include "app/scripted_play/script.h"
 #include "app/scripted_play/script_runner.h"
@@ -113,9 +114,15 @@ std::vector<std::string> LevelPaths(const CheckedScene& scene, std::string& erro
     }
     for (const auto& level : manager->levels) {
         paths.push_back(level ? level->Path() : std::string());
-        looks.push_back(level ? LevelLookProblems(*level, manager->hintObject.Get(),
-                                                  assets / kArtFolder, *metrics)
-                              : std::vector<std::string>{});
+        std::vector<std::string> look;
+        if (level) {
+            look =
+                LevelLookProblems(*level, manager->hintObject.Get(), assets / kArtFolder, *metrics);
+            std::vector<std::string> style =
+                LevelStyleProblems(*level, assets / kArtFolder, *metrics);
+            look.insert(look.end(), style.begin(), style.end());
+        }
+        looks.push_back(std::move(look));
     }
     return paths;
 }
