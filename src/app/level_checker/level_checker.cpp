@@ -87,7 +87,8 @@ LaunchSettings SettingsFor(const CheckedScene& scene, const std::filesystem::pat
 /// The paths of the level manager's levels ("" where the list holds none), or an error; and
 /// what each level shows wrong before it is played.
 std::vector<std::string> LevelPaths(const CheckedScene& scene, std::string& error,
-                                    std::vector<std::vector<std::string>>& looks) {
+                                    std::vector<std::vector<std::string>>& looks,
+                                    const ScreenPainter& paint) {
     const TemporaryDirectory dir;
     std::ostringstream out;
     Transcript transcript(out);
@@ -121,6 +122,11 @@ std::vector<std::string> LevelPaths(const CheckedScene& scene, std::string& erro
             std::vector<std::string> style =
                 LevelStyleProblems(*level, assets / kArtFolder, *metrics);
             look.insert(look.end(), style.begin(), style.end());
+            if (paint) {
+                std::vector<std::string> contrast = LevelContrastProblems(
+                    *level, runner.Current()->Input().MainCamera(), paint, *metrics);
+                look.insert(look.end(), contrast.begin(), contrast.end());
+            }
         }
         looks.push_back(std::move(look));
     }
@@ -330,11 +336,12 @@ void CheckWholeList(const CheckedScene& scene, std::vector<LevelCheck>& checks) 
 }  // namespace
 
 LevelCheckReport CheckLevels(const std::filesystem::path& file, std::optional<int> only,
-                             const std::optional<std::string>& language) {
+                             const std::optional<std::string>& language,
+                             const ScreenPainter& paint) {
     const CheckedScene scene{file, language};
     LevelCheckReport report;
     std::vector<std::vector<std::string>> looks;
-    const std::vector<std::string> paths = LevelPaths(scene, report.error, looks);
+    const std::vector<std::string> paths = LevelPaths(scene, report.error, looks, paint);
     if (!report.error.empty()) {
         return report;
     }

@@ -33,6 +33,14 @@ void ForEachInTree(const engine::SceneObject& object,
     }
 }
 
+void ChangeEachInTree(engine::SceneObject& object,
+                      const std::function<void(engine::SceneObject&)>& visit) {
+    visit(object);
+    for (engine::Transform* child : object.GetTransform().Children()) {
+        ChangeEachInTree(child->Object(), visit);
+    }
+}
+
 bool ShownInFile(const engine::SceneObject& object, const engine::SceneObject& level) {
     for (const engine::Transform* at = &object.GetTransform(); at != nullptr; at = at->Parent()) {
         if (&at->Object() == &level) {

@@ -25,6 +25,9 @@ Box WorldBox(const engine::SceneObject& object, engine::Vector2 size);
 /// Visits the object and everything below it, in drawing order, inactive objects too.
 void ForEachInTree(const engine::SceneObject& object,
                    const std::function<void(const engine::SceneObject&)>& visit);
+/// ForEachInTree for changing what it visits.
+void ChangeEachInTree(engine::SceneObject& object,
+                      const std::function<void(engine::SceneObject&)>& visit);
 
 /// Whether the object is shown as the level file leaves it: it and every parent up to the
 /// level are active (the level itself may be hidden).
