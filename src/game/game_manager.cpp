@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/operations.h"
 #include "engine/core/world.h"
 #include "engine/i18n/translated.h"
@@ -137,6 +138,7 @@ void GameManager::HintLevel() {
         ReportError("hintObject is not set; HintLevel cannot show the hint panel");
     }
     hintuse = "true";
+    engine::PlayCue(GetWorld(), "hint");
     if (TrackerData* tracker = Tracker("Ads_Watched")) {
         tracker->GeneralEvent("Ads_Watched", "rewarded", "type");
     }
