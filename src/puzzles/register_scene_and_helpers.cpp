@@ -9,7 +9,6 @@
 #include "puzzles/cloud_puzzle.h"
 #include "puzzles/color_mix.h"
 #include "puzzles/de_active_game.h"
-#include "puzzles/fade_on_enable.h"
 #include "puzzles/move_object.h"
 #include "puzzles/shake_detect.h"
 #include "puzzles/test_particles.h"
@@ -52,7 +51,6 @@ void RegisterScenePuzzles(engine::ComponentRegistry& components,
 void RegisterPresentationHelpers(engine::ComponentRegistry& components) {
     components.Register<TextWritter>().Field("letterPause", &TextWritter::letterPause);
     components.Register<DeActiveGame>().Field("_delay", &DeActiveGame::_delay);
-    components.Register<FadeOnEnable>().Field("seconds", &FadeOnEnable::seconds);
     components.Register<ButtonPressScale>()
         .Field("squeeze", &ButtonPressScale::squeeze)
         .Field("seconds", &ButtonPressScale::seconds);
