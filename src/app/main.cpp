@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         ->trigger_on_parse();
     cli.fallthrough();
     app::AddScriptCommand(cli, exitCode, app::desktop::WriteScreenshot);
-    app::AddLevelsCommand(cli, exitCode);
+    app::AddLevelsCommand(cli, exitCode, app::desktop::PaintScreen);
     app::AddPrefsCommand(cli, exitCode);
     app::AddAnalyticsCommand(cli, exitCode, app::desktop::DefaultDataDirectory);
     app::desktop::AddShotCommand(cli, exitCode);

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <string>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/operations.h"
 #include "engine/core/world.h"
 #include "engine/i18n/translated.h"
 #include "engine/log/log.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/stored_settings.h"
+#include "engine/tween/slide_in.h"
 #include "game/hint_reference_object.h"
 #include "game/solved_levels.h"
 
@@ -176,15 +178,22 @@ void GameManager::AddAdResultListener(std::function<void(sdk::ShowResult)> liste
 }
 
 void GameManager::HintLevel() {
-    if (engine::SceneObject* hint = LevelHintObject(PlayingLevelIndex(), "HintLevel")) {
+    engine::SceneObject* hint = LevelHintObject(PlayingLevelIndex(), "HintLevel");
+    if (hint != nullptr) {
         hint->SetActive(true);
     }
     if (engine::SceneObject* panel = hintObject.Get()) {
         panel->SetActive(true);
+        // The level's card comes in with the panel that frames it.
+        const auto* entrance = panel->GetComponent<engine::SlideIn>();
+        if (entrance != nullptr && hint != nullptr) {
+            entrance->Carry(*hint);
+        }
     } else {
         ReportError("hintObject is not set; HintLevel cannot show the hint panel");
     }
     hintuse = "true";
+    engine::PlayCue(GetWorld(), "hint");
     if (TrackerData* tracker = Tracker("Ads_Watched")) {
         tracker->GeneralEvent("Ads_Watched", "rewarded", "type");
     }
@@ -313,12 +322,26 @@ std::string GameManager::WinMessage(int solvedIndex, std::size_t levelCount) {
                                {std::to_string(solvedIndex + 1)});
 }
 
+std::string GameManager::Praise(int solvedIndex) {
+    // Each a literal call, so that the catalogue tools find them.
+    const std::string praises[] = {
+        engine::Translated("Brilliant!"),      engine::Translated("Well done!"),
+        engine::Translated("Clever!"),         engine::Translated("You got it!"),
+        engine::Translated("Sharp thinking!"), engine::Translated("Nailed it!"),
+    };
+    const auto count = static_cast<int>(std::size(praises));
+    return praises[((solvedIndex % count) + count) % count];
+}
+
 void GameManager::ShowWinMessage(int solvedIndex, bool replay) {
     if (engine::Text* title = winText.Get()) {
         // After a replay of the last level Next does not start again from level 1.
         title->SetText(replay ? engine::Substituted(engine::Translated("Level {1} solved!"),
                                                     {std::to_string(solvedIndex + 1)})
                               : WinMessage(solvedIndex, levels.size()));
+    }
+    if (engine::Text* praise = praiseText.Get()) {
+        praise->SetText(Praise(solvedIndex));
     }
 }
 

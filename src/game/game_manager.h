@@ -58,10 +58,16 @@ class GameManager : public engine::Component {
     /// The win panel's message, set by the level-end sequence to say which level was solved;
     /// optional.
     engine::Handle<engine::Text> winText;
+    /// The win panel's praise line, set by the level-end sequence to one of a small set of
+    /// translated praises; optional.
+    engine::Handle<engine::Text> praiseText;
 
     /// The win panel's message after the level at `solvedIndex` of `levelCount`: its number,
     /// or, after the last, that all are solved and Next starts again from level 1.
     static std::string WinMessage(int solvedIndex, std::size_t levelCount);
+    /// The praise line after the level at `solvedIndex`, in the current language: the set
+    /// taken in turn, so that levels in a row hear different ones.
+    static std::string Praise(int solvedIndex);
 
     /// Activates the current level object, resets `hintuse`, sends "Game_Level_Started" and
     /// takes the start time. A level object that has been played since the scene built it is

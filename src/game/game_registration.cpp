@@ -61,6 +61,7 @@ void RegisterGameComponents(const GameServices& services) {
         .Field("levels", &GameManager::levels)
         .Field("levelText", &GameManager::levelText)
         .Field("winText", &GameManager::winText)
+        .Field("praiseText", &GameManager::praiseText)
         .Custom("myGameTracker", ReadTrackerReference);
     registry
         .Register<HintAvailability>([&advertising](engine::SceneObject& object) {

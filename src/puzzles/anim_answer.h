@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
@@ -44,6 +46,14 @@ class AnimAnswer : public engine::Component {
   private:
     void PopUp(const engine::Handle<engine::SceneObject>& mark, const char* markField,
                engine::Transform& pos, bool isRoate, bool isScale);
+    /// Puts the mark's badge (its first child) on the upper right corner of the image at
+    /// `pos`, or where the scene put it (`sceneOffset`, taken the first time) when there is none.
+    static void PlaceBadge(engine::SceneObject& mark, std::optional<engine::Vector3>& sceneOffset,
+                           const engine::Transform& pos);
+
+    // Where the scene puts each badge, for answers that draw no image.
+    std::optional<engine::Vector3> tickBadgeOffset_;
+    std::optional<engine::Vector3> crossBadgeOffset_;
 };
 
 }  // namespace bimbop

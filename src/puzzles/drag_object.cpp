@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
@@ -21,6 +22,7 @@ constexpr float kHotSpotReach = 0.02f;
 }  // namespace
 
 void DragObject::BeganDrag() {
+    engine::PlayCue(GetWorld(), "pickup");
     engine::Transform& piece = GetTransform();
     piece.SetAsLastSibling();
     const engine::Vector2 pointer = Utility::getPositionVector2(GetWorld());
@@ -37,6 +39,7 @@ void DragObject::ObjectDrag() {
 }
 
 void DragObject::RayCastHitCheck() {
+    engine::PlayCue(GetWorld(), "drop");
     const auto hit = Cast(GetTransform().Position().XY(), {0, 0},
                           engine::Physics2D::kUnlimitedDistance, "RayCastHitCheck");
     if (!hit) {
@@ -48,6 +51,7 @@ void DragObject::RayCastHitCheck() {
 }
 
 void DragObject::RayCastHitCheckDir(float ypos) {
+    engine::PlayCue(GetWorld(), "drop");
     engine::Transform& piece = GetTransform();
     if (piece.ChildCount() == 0) {
         engine::Log::Error("DragObject.RayCastHitCheckDir on '" + Object().Path() +

@@ -2,6 +2,7 @@
 
 #include "engine/core/operations.h"
 #include "engine/scene/component_registry.h"
+#include "engine/tween/slide_in.h"
 #include "engine/tween/tween_names.h"
 #include "puzzles/button_press_scale.h"
 #include "puzzles/canvas_setter.h"
@@ -9,7 +10,6 @@
 #include "puzzles/color_mix.h"
 #include "puzzles/de_active_game.h"
 #include "puzzles/delayed_tip.h"
-#include "puzzles/fade_on_enable.h"
 #include "puzzles/move_object.h"
 #include "puzzles/shake_detect.h"
 #include "puzzles/test_particles.h"
@@ -56,12 +56,17 @@ void RegisterPresentationHelpers(engine::ComponentRegistry& components) {
         .Field("tip", &DelayedTip::tip)
         .Field("hint", &DelayedTip::hint)
         .Field("delay", &DelayedTip::delay);
-    components.Register<FadeOnEnable>().Field("seconds", &FadeOnEnable::seconds);
     components.Register<ButtonPressScale>()
         .Field("squeeze", &ButtonPressScale::squeeze)
         .Field("seconds", &ButtonPressScale::seconds);
     components.Register<TestParticles>().Field("delay", &TestParticles::delay);
     components.Register<CanvasSetter>();
+    components.Register<engine::SlideIn>()
+        .Field("offset", &engine::SlideIn::offset)
+        .Field("fromScale", &engine::SlideIn::fromScale)
+        .Field("seconds", &engine::SlideIn::seconds)
+        .Field("playOnEnable", &engine::SlideIn::playOnEnable);
+    engine::OperationRegistry::Instance().Register("SlideIn", &engine::SlideIn::Play);
 }
 
 void RegisterShakeAndMovers(engine::ComponentRegistry& components,

@@ -68,7 +68,9 @@ void ShakeDetect::Update() {
 
 void ShakeDetect::OnShake() {
     CompleteLevel(*this);
-    ShowTick(*this, GetTransform(), false, false);
+    // On the picture that wakes, whose corner keeps the tick off what it now shows.
+    engine::Image* woken = img.Get();
+    ShowTick(*this, woken != nullptr ? woken->GetTransform() : GetTransform(), false, false);
     const std::string where = "ShakeDetect on '" + Object().Path() + "': ";
     if (engine::Image* image = img.Get()) {
         image->SetSprite(wakeup);

@@ -11,8 +11,9 @@ namespace bimbop {
 
 /// Solves a shake level: keeps a low-pass filtered copy of the accelerometer reading and
 /// treats a raw reading at least 3.5 g away from the filtered one as a shake. A shake completes
-/// the level, ticks on this object, shows `wakeup` in `img` and hides `particleEffect`; it is
-/// acted on once per enabling of the component. Needs the world's input system.
+/// the level, ticks on `img` (on this object without one), shows `wakeup` in `img` and hides
+/// `particleEffect`; it is acted on once per enabling of the component. Needs the world's input
+/// system.
 class ShakeDetect : public engine::Component {
     ENGINE_COMPONENT("ShakeDetect")
   public:

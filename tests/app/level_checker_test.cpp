@@ -283,6 +283,49 @@ TEST_F(ChangedLevelsTest, ALevelThatWouldLookWrongFails) {
     EXPECT_TRUE(report.levels.at(5).passed);
 }
 
+// The one look every level shares: a picture, the question's colour, the counters' controls,
+// labels that stay on their pictures in the language checked, pieces large enough to follow.
+TEST_F(ChangedLevelsTest, ALevelOffTheOneLookFails) {
+    nlohmann::json first =
+        nlohmann::json::parse(std::ifstream(scenes.Path() / "levels/level01.json"));
+    nlohmann::json& things = first["children"];
+    things.erase(std::find_if(things.begin(), things.end(),
+                              [](const nlohmann::json& thing) { return thing["name"] == "Owl"; }));
+    SetMember("level01", "children", things);
+    SetField("level05", {"Question"}, "Text", "color", "#000000FF");
+    SetField("level02", {"Minus", "Caption"}, "Text", "text", "-");
+    SetField("level02", {"Plus"}, "Image", "color", "#06D6A0FF");
+    SetField("level17", {"Runners", "Second", "Caption"}, "Text", "size", {170, 170});
+    SetField("level17", {"Runners", "Second", "Caption"}, "Text", "fontSize", 56);
+    SetField("level33", {"Maze", "Ladybug"}, "Image", "size", {44, 44});
+    const LevelCheckReport report = CheckLevels(scenes.Path() / "main.json");
+    ASSERT_EQ(report.error, "");
+    const std::vector<std::pair<int, std::string>> expected = {
+        {0,
+         "'UI/Levels/Level01': the level draws no picture from the art folder besides the "
+         "hint card"},
+        {1, "'UI/Levels/Level02/Minus': the counter's − control shows '-', not '−'"},
+        {1,
+         "'UI/Levels/Level02/Plus': the counter's + control is drawn in #06D6A0, not in "
+         "#0B6F91"},
+        {4, "'UI/Levels/Level05/Question': the question is drawn in #000000, not in #3B2F2F"},
+        {16, "'UI/Levels/Level17/Runners/Second/Caption': the label '2nd' ("},
+        {32,
+         "'UI/Levels/Level33/Maze/Ladybug': the steered piece is drawn 22 px across in the "
+         "540 x 960 window, less than 40 px"},
+    };
+    for (const auto& [index, start] : expected) {
+        const LevelCheck& level = report.levels.at(static_cast<std::size_t>(index));
+        EXPECT_TRUE(
+            std::any_of(level.problems.begin(), level.problems.end(),
+                        [&](const std::string& problem) { return problem.starts_with(start); }))
+            << start << "\n  first problem: " << (level.problems.empty() ? "" : level.problems[0]);
+    }
+    // The chalkboard's question keeps its chalk: the board declares where writing goes.
+    EXPECT_TRUE(report.levels.at(33).passed);
+    EXPECT_TRUE(report.levels.at(5).passed);
+}
+
 // A text too long for its box is shrunk as the window shrinks it; one that overflows even at
 // the smallest size fails, with the sizes tried.
 TEST_F(ChangedLevelsTest, ATextFailsOnlyWhenItOverflowsEvenShrunk) {

@@ -40,6 +40,7 @@ class SoundedPlay {
         return runner_.Current()->World().Find(path)->ActiveSelf();
     }
     const Cues& Played() { return runner_.Current()->Sound().Played(); }
+    const std::string& Music() { return runner_.Current()->Sound().Music(); }
 
   private:
     std::ostringstream out_;
@@ -58,8 +59,10 @@ bool Has(const Cues& cues, const std::string& cue) {
 TEST(SoundCues, EachMomentOfALevelHasItsCue) {
     const PlaySetup setup;
     SoundedPlay play(setup.settings);
-    ASSERT_TRUE(play.Run({"click Start"}));
+    EXPECT_EQ(play.Music(), "title");
+    ASSERT_TRUE(play.Run({"click Start", "frames 1"}));
     EXPECT_EQ(play.Played(), Cues{"press"});
+    EXPECT_EQ(play.Music(), "play") << "the levels have their own music";
 
     ASSERT_FALSE(play.FirstLevel().wrongMove.empty()) << "the first level has no wrong move";
     ASSERT_TRUE(play.Run(play.FirstLevel().wrongMove));
@@ -67,6 +70,9 @@ TEST(SoundCues, EachMomentOfALevelHasItsCue) {
     EXPECT_TRUE(Has(afterWrongMove, "wrong")) << ::testing::PrintToString(afterWrongMove);
     EXPECT_FALSE(Has(afterWrongMove, "right"));
 
+    ASSERT_TRUE(play.Run({"click Hint", "frames 1"}));
+    EXPECT_TRUE(Has(play.Played(), "hint"));
+    ASSERT_TRUE(play.Run({"wait 0.5", "click CloseHint"}));
     ASSERT_TRUE(play.Run(play.FirstLevel().lines));
     EXPECT_TRUE(Has(play.Played(), "right"));
     EXPECT_FALSE(Has(play.Played(), "win")) << "the win panel waits";

@@ -1,4 +1,5 @@
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,7 +21,8 @@ namespace {
 
 using Cues = std::vector<std::string>;
 
-const Cues kGameCues = {"press", "right", "win", "wrong"};
+const Cues kGameCues = {"drop", "hint", "pickup", "press", "right", "type", "win", "wrong"};
+const Cues kGameTracks = {"play", "title"};
 
 /// Picks SDL's audio driver for one test: "dummy" plays into nothing, an unknown name is a
 /// machine without sound.
@@ -41,6 +43,25 @@ TEST(SdlAudio, EveryBuiltCueLoadsAndPlays) {
     output.Play("win");
     EXPECT_EQ(output.Playing(), 1);
     EXPECT_EQ(log.Lines(engine::LogLevel::Warning), Cues{});
+}
+
+// The music the build renders from its scores: each track loads and loops, and the title's
+// gives way to the levels'.
+TEST(SdlAudio, EveryBuiltTrackLoadsAndLoops) {
+    const AudioDriver driver("dummy");
+    const engine::LogCapture log;
+    SdlAudioOutput output(BuiltSoundFolder());
+    ASSERT_TRUE(output.IsOpen());
+    EXPECT_EQ(output.Tracks(), kGameTracks);
+    for (const std::string& track : kGameTracks) {
+        output.PlayMusic(track);
+        EXPECT_EQ(output.Music(), track);
+        EXPECT_TRUE(Mix_PlayingMusic());
+    }
+    output.SetMusicVolume(0.2f);
+    output.PlayMusic("no-such-track");
+    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_EQ(log.Lines(engine::LogLevel::Warning).size(), 1u);
 }
 
 // Short enough not to lag behind the game, loud enough to hear: mono 16-bit files of a few

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,16 @@ TEST(WinMessage, NamesTheSolvedLevelAndAfterTheLastSaysTheGameStartsAgain) {
               "All 24 levels solved!\nNext starts again from level 1.");
     EXPECT_EQ(GameManager::WinMessage(0, 1),
               "All 1 levels solved!\nNext starts again from level 1.");
+}
+
+TEST(WinPraise, LevelsInARowHearDifferentPraisesAndTheSetComesRound) {
+    std::set<std::string> heard;
+    for (int level = 0; level < 6; ++level) {
+        heard.insert(GameManager::Praise(level));
+    }
+    EXPECT_EQ(heard.size(), 6u);
+    EXPECT_EQ(GameManager::Praise(6), GameManager::Praise(0));
+    EXPECT_EQ(GameManager::Praise(0), "Brilliant!");
 }
 
 }  // namespace

@@ -33,6 +33,24 @@ TEST_F(PuzzleTest, TheTickGrowsFromNothingToTwiceItsSizeAtTheAnsweredObject) {
     EXPECT_EQ(answer.LocalEulerAngles(), engine::Vector3{});
 }
 
+// The badge keeps clear of what the answer shows: on the corner of its picture, or where the
+// scene put it for an answer without one.
+TEST_F(PuzzleTest, TheBadgeSitsOnTheUpperRightCornerOfTheAnsweredPicture) {
+    Load(R"([
+      {"name": "Answer", "transform": {"position": [192, -384]},
+       "components": [{"type": "Image", "fields": {"size": [240, 160]}}]},
+      {"name": "Word", "transform": {"position": [0, 0]}}])");
+    engine::SceneObject* badge = world.CreateObject("Mark", &TickMark());
+    badge->GetTransform().SetLocalPosition({70, 45, 0});
+    AnimAnswer::instance->TickAnim(Find("Canvas/Level1/Answer").GetTransform(), false, false);
+    loop.RunFrames(15);
+    const engine::Vector3 corner = badge->GetTransform().Position();
+    EXPECT_NEAR(corner.x, 1 + 120.0 / 192, kNear);
+    EXPECT_NEAR(corner.y, -2 + 80.0 / 192, kNear);
+    AnimAnswer::instance->TickAnim(Find("Canvas/Level1/Word").GetTransform(), false, false);
+    EXPECT_EQ(badge->GetTransform().LocalPosition(), (engine::Vector3{70, 45, 0}));
+}
+
 TEST_F(PuzzleTest, TheCrossPunchScalesTheAnsweredObjectAndComesBackToRest) {
     Load(kAnswer);
     engine::Transform& answer = Find("Canvas/Level1/Answer").GetTransform();

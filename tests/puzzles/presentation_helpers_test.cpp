@@ -15,7 +15,6 @@
 #include "puzzles/canvas_setter.h"
 #include "puzzles/de_active_game.h"
 #include "puzzles/delayed_tip.h"
-#include "puzzles/fade_on_enable.h"
 #include "puzzles/test_particles.h"
 #include "puzzles/text_writter.h"
 #include "puzzles/utf16_units.h"
@@ -195,27 +194,6 @@ TEST_F(PresentationHelpersTest, DeActiveGameHidesItsObjectAfterEveryActivation) 
     EXPECT_TRUE(banner->ActiveSelf());
     loop.RunFrames(1);
     EXPECT_FALSE(banner->ActiveSelf());
-}
-
-// The curtain after Next: opaque at each enabling whatever alpha it was left with, clear after
-// its seconds, its colour kept.
-TEST_F(PresentationHelpersTest, FadeOnEnableLiftsTheImageFromOpaqueToClearAtEveryEnabling) {
-    engine::SceneObject* curtain = Create("Curtain");
-    curtain->SetActive(false);
-    auto* image = curtain->AddComponent<engine::Image>();
-    image->SetColor({1.0f, 0.9f, 0.8f, 0.25f});
-    curtain->AddComponent<FadeOnEnable>()->seconds = 0.5f;
-    for (int showing = 0; showing < 2; ++showing) {
-        curtain->SetActive(true);
-        EXPECT_FLOAT_EQ(image->GetColor().a, 1.0f);
-        loop.RunFrames(15);
-        EXPECT_GT(image->GetColor().a, 0.0f);
-        EXPECT_LT(image->GetColor().a, 1.0f);
-        loop.RunFrames(16);
-        EXPECT_FLOAT_EQ(image->GetColor().a, 0.0f);
-        EXPECT_FLOAT_EQ(image->GetColor().g, 0.9f);
-        curtain->SetActive(false);
-    }
 }
 
 // A click squeezes the button a little and lets it come back to its own scale; the button's

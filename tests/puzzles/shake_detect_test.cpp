@@ -91,7 +91,8 @@ TEST_F(ShakeDetectTest, AShakeCompletesTicksWakesAndStopsTheEffectOnce) {
     Read({0, 0, -1});
     Read({4, 3, -1});
     EXPECT_TRUE(LevelEnding());
-    EXPECT_TRUE(TickShownAt(shaker->GetTransform()));
+    // On the picture that wakes, so that the tick's badge sits on its corner.
+    EXPECT_TRUE(TickShownAt(picture->GetTransform()));
     EXPECT_EQ(picture->Sprite(), "cat_awake");
     EXPECT_FALSE(sparkles->ActiveSelf());
     // Game time after two frames, in the shortest text that reads back as the same float.

@@ -39,7 +39,7 @@ int Report(const LevelCheckReport& report, const std::string& language = "") {
 
 }  // namespace
 
-void AddLevelsCommand(CLI::App& cli, int& exitCode) {
+void AddLevelsCommand(CLI::App& cli, int& exitCode, ScreenPainter paint) {
     auto scene = std::make_shared<std::string>(MainScenePath());
     CLI::App* levels = cli.add_subcommand("levels", "Work with the game's levels");
     levels->require_subcommand(1);
@@ -55,17 +55,17 @@ void AddLevelsCommand(CLI::App& cli, int& exitCode) {
         ->check(CLI::Range(1, std::numeric_limits<int>::max()));
     auto language = std::make_shared<std::optional<std::string>>();
     AddLanguageOption(*check, *language, true);
-    check->callback([scene, level, language, &exitCode] {
+    check->callback([scene, level, language, paint = std::move(paint), &exitCode] {
         const std::optional<int> only =
             *level > 0 ? std::optional<int>(*level - 1) : std::optional<int>();
         if (*language != "all") {
-            exitCode = Report(CheckLevels(*scene, only, *language));
+            exitCode = Report(CheckLevels(*scene, only, *language, paint));
             return;
         }
         std::vector<std::string> failed;
         for (const engine::Language& each : engine::Languages()) {
             const std::string code(each.code);
-            if (Report(CheckLevels(*scene, only, code), code) != 0) {
+            if (Report(CheckLevels(*scene, only, code, paint), code) != 0) {
                 failed.push_back(code);
             }
         }

@@ -10,6 +10,7 @@
 #include "app/desktop/cpu_time.h"
 #include "app/desktop/focused_field.h"
 #include "app/desktop/offscreen_render.h"
+#include "engine/audio/audio_system.h"
 #include "engine/log/log.h"
 
 namespace app::desktop {
@@ -129,6 +130,7 @@ void DesktopLoop::Handle(const SDL_Event& event) {
         case SDL_TEXTINPUT:
             if (Typing()) {
                 runtime_.GetInput().GetInput().TypeText(event.text.text);
+                engine::PlayCue(runtime_.GetWorld(), "type");
                 presenter_.RestartCaretBlink();
             }
             return;

@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -36,6 +38,19 @@ SurfacePtr RenderToSurface(const engine::World& world) {
         SDL_RenderPresent(renderer.get());
     }
     return surface;
+}
+
+ScreenPixels PaintScreen(const engine::World& world) {
+    const SurfacePtr surface = RenderToSurface(world);
+    ScreenPixels pixels{surface->w, surface->h, {}};
+    const auto rowBytes = static_cast<std::size_t>(surface->w) * 4;
+    pixels.rgba.resize(rowBytes * static_cast<std::size_t>(surface->h));
+    const auto* source = static_cast<const std::uint8_t*>(surface->pixels);
+    for (int row = 0; row < surface->h; ++row) {
+        std::copy_n(source + static_cast<std::ptrdiff_t>(row) * surface->pitch, rowBytes,
+                    pixels.rgba.begin() + static_cast<std::ptrdiff_t>(rowBytes) * row);
+    }
+    return pixels;
 }
 
 namespace {

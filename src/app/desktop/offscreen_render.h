@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/desktop/sdl_handles.h"
+#include "app/level_checker/level_contrast.h"
 #include "engine/core/world.h"
 
 namespace app::desktop {
@@ -12,6 +13,9 @@ namespace app::desktop {
 /// into a 32-bit RGBA surface: needs no display and no video driver. Throws
 /// std::runtime_error with SDL's message when SDL cannot draw.
 SurfacePtr RenderToSurface(const engine::World& world);
+
+/// RenderToSurface's pixels, for the level check's contrast of texts.
+ScreenPixels PaintScreen(const engine::World& world);
 
 /// RenderToSurface written as a PNG file (the `screenshot FILE` of scripts). Throws
 /// std::runtime_error naming the file when it cannot be written.

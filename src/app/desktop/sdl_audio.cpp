@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #ifdef BIMBOP_HAS_ALSA
 #include <alsa/error.h>
 #endif
@@ -19,6 +20,10 @@ constexpr int kChannels = 2;
 constexpr int kChunkSamples = 1024;
 /// Sounds that may play at once; the cues are short, so a few are plenty.
 constexpr int kMixingChannels = 8;
+/// The music sits under the cues: a click or a tick must be heard over it.
+constexpr float kMusicLoudness = 0.45f;
+/// Fades at a change of music, short enough not to hold up a page.
+constexpr int kMusicFadeMilliseconds = 250;
 
 void WarnSilent(const std::string& why) {
     engine::Log::Warning("sound: " + why + "; the game plays without sound");
@@ -48,11 +53,16 @@ void SdlAudioOutput::ChunkFree::operator()(Mix_Chunk* chunk) const {
     Mix_FreeChunk(chunk);
 }
 
+void SdlAudioOutput::MusicFree::operator()(_Mix_Music* music) const {
+    Mix_FreeMusic(music);
+}
+
 SdlAudioOutput::SdlAudioOutput(std::filesystem::path soundFolder)
     : folder_(std::move(soundFolder)) {
     open_ = OpenDevice();
     if (open_) {
         LoadSounds();
+        SetMusicVolume(1);
     }
 }
 
@@ -60,7 +70,9 @@ SdlAudioOutput::~SdlAudioOutput() {
     if (open_) {
         // A chunk must not be freed while a channel still plays it.
         Mix_HaltChannel(-1);
+        Mix_HaltMusic();
         sounds_.clear();
+        tracks_.clear();
         Mix_CloseAudio();
     }
     if (audioStarted_) {
@@ -95,6 +107,16 @@ void SdlAudioOutput::LoadSounds() {
     }
     for (const std::filesystem::directory_entry& entry : entries) {
         const std::filesystem::path& file = entry.path();
+        if (file.extension() == ".ogg") {
+            if (Mix_Music* music = Mix_LoadMUS(file.c_str())) {
+                tracks_.insert_or_assign(file.stem().string(),
+                                         std::unique_ptr<Mix_Music, MusicFree>(music));
+            } else {
+                engine::Log::Warning("sound: cannot load " + file.string() + " (" + Mix_GetError() +
+                                     "); its music stays silent");
+            }
+            continue;
+        }
         if (file.extension() != ".wav") {
             continue;
         }
@@ -123,6 +145,42 @@ void SdlAudioOutput::Play(std::string_view cue) {
     }
     // -1 when every channel is busy: a cue that cannot start now is not worth a delay.
     Mix_PlayChannel(-1, sound->second.get(), 0);
+}
+
+void SdlAudioOutput::PlayMusic(std::string_view track) {
+    if (!open_ || track == music_) {
+        return;
+    }
+    music_ = track;
+    if (track.empty()) {
+        Mix_FadeOutMusic(kMusicFadeMilliseconds);
+        return;
+    }
+    const auto music = tracks_.find(track);
+    if (music == tracks_.end()) {
+        if (warnedCues_.emplace(track).second) {
+            engine::Log::Warning("sound: no music '" + std::string(track) + "' in " +
+                                 folder_.string() + "; it stays silent");
+        }
+        Mix_HaltMusic();
+        return;
+    }
+    Mix_FadeInMusic(music->second.get(), -1, kMusicFadeMilliseconds);
+}
+
+void SdlAudioOutput::SetMusicVolume(float volume) {
+    if (open_) {
+        Mix_VolumeMusic(
+            static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * kMusicLoudness * MIX_MAX_VOLUME));
+    }
+}
+
+std::vector<std::string> SdlAudioOutput::Tracks() const {
+    std::vector<std::string> tracks;
+    for (const auto& [track, music] : tracks_) {
+        tracks.push_back(track);
+    }
+    return tracks;
 }
 
 std::vector<std::string> SdlAudioOutput::Cues() const {

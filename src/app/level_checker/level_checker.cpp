@@ -10,6 +10,7 @@
 #include "app/art/sprite_files.h"
 #include "app/level_checker/level_drop_check.h"
 #include "app/level_checker/level_look_check.h"
+#include "app/level_checker/level_style_check.h"
 #include "app/scripted_play/headless_launch.h"
 #include "app/scripted_play/script.h"
 #include "app/scripted_play/script_runner.h"
@@ -88,7 +89,8 @@ LaunchSettings SettingsFor(const CheckedScene& scene, const std::filesystem::pat
 /// The paths of the level manager's levels ("" where the list holds none), or an error; and
 /// what each level shows wrong before it is played.
 std::vector<std::string> LevelPaths(const CheckedScene& scene, std::string& error,
-                                    std::vector<std::vector<std::string>>& looks) {
+                                    std::vector<std::vector<std::string>>& looks,
+                                    const ScreenPainter& paint) {
     const TemporaryDirectory dir;
     std::ostringstream out;
     Transcript transcript(out);
@@ -115,9 +117,20 @@ std::vector<std::string> LevelPaths(const CheckedScene& scene, std::string& erro
     }
     for (const auto& level : manager->levels) {
         paths.push_back(level ? level->Path() : std::string());
-        looks.push_back(level ? LevelLookProblems(*level, manager->hintObject.Get(),
-                                                  assets / kArtFolder, *metrics)
-                              : std::vector<std::string>{});
+        std::vector<std::string> look;
+        if (level) {
+            look =
+                LevelLookProblems(*level, manager->hintObject.Get(), assets / kArtFolder, *metrics);
+            std::vector<std::string> style =
+                LevelStyleProblems(*level, assets / kArtFolder, *metrics);
+            look.insert(look.end(), style.begin(), style.end());
+            if (paint) {
+                std::vector<std::string> contrast = LevelContrastProblems(
+                    *level, runner.Current()->Input().MainCamera(), paint, *metrics);
+                look.insert(look.end(), contrast.begin(), contrast.end());
+            }
+        }
+        looks.push_back(std::move(look));
     }
     return paths;
 }
@@ -489,11 +502,12 @@ void CheckWholeList(const CheckedScene& scene, std::vector<LevelCheck>& checks) 
 }  // namespace
 
 LevelCheckReport CheckLevels(const std::filesystem::path& file, std::optional<int> only,
-                             const std::optional<std::string>& language) {
+                             const std::optional<std::string>& language,
+                             const ScreenPainter& paint) {
     const CheckedScene scene{file, language};
     LevelCheckReport report;
     std::vector<std::vector<std::string>> looks;
-    const std::vector<std::string> paths = LevelPaths(scene, report.error, looks);
+    const std::vector<std::string> paths = LevelPaths(scene, report.error, looks, paint);
     if (!report.error.empty()) {
         return report;
     }

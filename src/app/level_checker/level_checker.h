@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/level_checker/level_contrast.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,8 +37,11 @@ struct LevelCheckReport {
 /// that level is checked, and the whole-list run, which needs every level, is left out. Every
 /// launch plays in `language` (none: the system locale's), with that language's texts, values
 /// and solution lines.
+/// With `paint`, a text that stands out too little from what is drawn behind it fails its level
+/// too (LevelContrastProblems).
 LevelCheckReport CheckLevels(const std::filesystem::path& scene,
                              std::optional<int> only = std::nullopt,
-                             const std::optional<std::string>& language = std::nullopt);
+                             const std::optional<std::string>& language = std::nullopt,
+                             const ScreenPainter& paint = {});
 
 }  // namespace app

@@ -1,9 +1,7 @@
 #include "app/level_checker/level_look_check.h"
 
-#include <cmath>
-#include <functional>
-
 #include "app/art/sprite_files.h"
+#include "app/level_checker/level_tree.h"
 #include "app/text/text_fit.h"
 #include "engine/core/transform.h"
 #include "engine/ui/active_switch.h"
@@ -18,38 +16,6 @@ namespace app {
 namespace {
 
 using engine::SceneObject;
-using engine::Vector2;
-
-/// An axis-aligned box in world units.
-struct Box {
-    Vector2 low;
-    Vector2 high;
-    bool Contains(const Box& other) const {
-        constexpr float kSlack = 1e-4f;
-        return other.low.x >= low.x - kSlack && other.low.y >= low.y - kSlack &&
-               other.high.x <= high.x + kSlack && other.high.y <= high.y + kSlack;
-    }
-    bool Overlaps(const Box& other) const {
-        return other.low.x < high.x && low.x < other.high.x && other.low.y < high.y &&
-               low.y < other.high.y;
-    }
-};
-
-Box WorldBox(const SceneObject& object, Vector2 size) {
-    const engine::Transform& transform = object.GetTransform();
-    const engine::Vector3 centre = transform.Position();
-    const engine::Vector3 scale = transform.LossyScale();
-    const Vector2 half{std::abs(size.x * scale.x) / 2, std::abs(size.y * scale.y) / 2};
-    return {{centre.x - half.x, centre.y - half.y}, {centre.x + half.x, centre.y + half.y}};
-}
-
-void ForEachInTree(const SceneObject& object,
-                   const std::function<void(const SceneObject&)>& visit) {
-    visit(object);
-    for (const engine::Transform* child : object.GetTransform().Children()) {
-        ForEachInTree(child->Object(), visit);
-    }
-}
 
 /// The sprite names an object's components draw or switch to.
 std::vector<std::string> SpriteNames(const SceneObject& object) {
@@ -138,19 +104,6 @@ bool MovedByDrag(const SceneObject& object) {
         }
     }
     return false;
-}
-
-/// Whether the object is shown as the file leaves it: it and every parent up to the level.
-bool ShownInFile(const SceneObject& object, const SceneObject& level) {
-    for (const engine::Transform* at = &object.GetTransform(); at != nullptr; at = at->Parent()) {
-        if (!at->Object().ActiveSelf() && &at->Object() != &level) {
-            return false;
-        }
-        if (&at->Object() == &level) {
-            break;
-        }
-    }
-    return true;
 }
 
 /// An object that a move brings out (hidden in the file, with an ActiveSwitch to show it) is

@@ -7,7 +7,16 @@
 
 namespace engine {
 
+std::string_view SoundToggle::Key() const {
+    return channel == "music" ? AudioSystem::kMusicMutedKey : AudioSystem::kMutedKey;
+}
+
 void SoundToggle::Awake() {
+    if (channel != "sound" && channel != "music") {
+        Log::Error("SoundToggle on '" + Object().Path() + "': field 'channel' is '" + channel +
+                   "', not \"sound\" or \"music\"; it switches the sound");
+        channel = "sound";
+    }
     for (const auto& [look, field] :
          {std::pair{&soundOnLook, "soundOnLook"}, std::pair{&mutedLook, "mutedLook"}}) {
         if (!*look) {
@@ -18,13 +27,13 @@ void SoundToggle::Awake() {
 }
 
 void SoundToggle::OnEnable() {
-    ShowState(AudioSystem::MutedIn(GetWorld().Store()));
+    ShowState(GetWorld().Store().GetInt(Key(), 0) != 0);
 }
 
 void SoundToggle::Toggle() {
     StoredSettings& store = GetWorld().Store();
-    const bool muted = !AudioSystem::MutedIn(store);
-    AudioSystem::SetMutedIn(store, muted);
+    const bool muted = store.GetInt(Key(), 0) == 0;
+    store.SetInt(Key(), muted ? 1 : 0);
     ShowState(muted);
 }
 

@@ -1,18 +1,24 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
 
-/// The on-screen sound switch. Toggle, bound to its button, flips the mute switch kept in
-/// the world's stored settings (see AudioSystem); the look follows: `soundOnLook` is active
-/// while sound plays, `mutedLook` while muted. Works in a world without an audio system too.
-/// The world's store must be set before it wakes; a look left unset is an error logged at wake.
+/// An on-screen sound or music switch. Toggle, bound to its button, flips the mute switch of
+/// its `channel` kept in the world's stored settings (see AudioSystem); the look follows:
+/// `soundOnLook` is active while sound plays, `mutedLook` while muted. Works in a world without an
+/// audio system too. The world's store must be set before it wakes; a look left unset is an error
+/// logged at wake.
 class SoundToggle : public Component {
     ENGINE_COMPONENT("SoundToggle")
   public:
+    /// What it switches: "sound" (the cues) or "music".
+    std::string channel = "sound";
     /// Shown while sound plays.
     Handle<SceneObject> soundOnLook;
     /// Shown while muted.
@@ -28,6 +34,7 @@ class SoundToggle : public Component {
 
   private:
     void ShowState(bool muted);
+    std::string_view Key() const;
 };
 
 }  // namespace engine

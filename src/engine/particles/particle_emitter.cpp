@@ -40,6 +40,10 @@ void ParticleEmitter::SetSpread(float degrees) {
     spread_ = std::clamp(degrees, 0.0f, 360.0f);
 }
 
+void ParticleEmitter::SetFloorDepth(float depth) {
+    floorDepth_ = std::max(0.0f, depth);
+}
+
 void ParticleEmitter::SetMaxParticles(int count) {
     maxParticles_ = std::max(0, count);
 }
@@ -98,13 +102,22 @@ void ParticleEmitter::Simulate(float seconds, Random& random) {
         return;
     }
     for (Particle& particle : particles_) {
+        if (particle.settled) {
+            continue;
+        }
         particle.age += seconds;
         particle.velocity.y -= gravity_ * seconds;
         particle.position = particle.position + particle.velocity * seconds;
         particle.color = Mix(startColor_, endColor_, particle.age / particle.lifetime);
+        if (floorDepth_ > 0 && particle.velocity.y < 0 && particle.position.y <= particle.floorY) {
+            particle.position.y = particle.floorY;
+            particle.velocity = {};
+            particle.settled = true;
+        }
     }
-    std::erase_if(particles_,
-                  [](const Particle& particle) { return particle.age >= particle.lifetime; });
+    std::erase_if(particles_, [](const Particle& particle) {
+        return !particle.settled && particle.age >= particle.lifetime;
+    });
     if (!emitting_ || lifetime_ <= 0) {
         return;
     }
@@ -130,6 +143,8 @@ void ParticleEmitter::Emit(Random& random) {
     particle.color = startColor_;
     particle.size = size_;
     particle.lifetime = lifetime_;
+    // A heap a few particles high rather than one flat line.
+    particle.floorY = particle.position.y - floorDepth_ + (Unit(random) - 0.5f) * 4 * size_;
     particles_.push_back(particle);
 }
 

@@ -21,6 +21,10 @@ struct Particle {
     float size = 0;
     float age = 0;
     float lifetime = 0;
+    /// The world height it comes to rest at, for an emitter with a floor.
+    float floorY = 0;
+    /// Resting on the floor: it neither moves, ages nor fades any more.
+    bool settled = false;
 };
 
 /// A simple particle effect: emits `rate` particles a second from its object's world
@@ -56,6 +60,11 @@ class ParticleEmitter : public Component {
     /// Emission stops while this many particles live; not negative.
     int MaxParticles() const { return maxParticles_; }
     void SetMaxParticles(int count);
+    /// How far below the emitter (world units) falling particles come to rest and stay, a
+    /// little higher or lower each so that they heap up; 0, the default, is no floor.
+    float FloorDepth() const { return floorDepth_; }
+    /// Not negative.
+    void SetFloorDepth(float depth);
     /// Whether enabling the emitter clears it and starts emitting.
     bool PlayOnEnable() const { return playOnEnable_; }
     void SetPlayOnEnable(bool play) { playOnEnable_ = play; }
@@ -95,6 +104,7 @@ class ParticleEmitter : public Component {
     Color endColor_{1, 1, 1, 0};
     float gravity_ = 0;
     float spread_ = 360;
+    float floorDepth_ = 0;
     int maxParticles_ = 100;
     bool playOnEnable_ = true;
 

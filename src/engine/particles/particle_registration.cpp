@@ -15,6 +15,7 @@ void RegisterParticleComponents(ComponentRegistry& registry) {
         .Setter("endColor", &ParticleEmitter::SetEndColor)
         .Setter("gravity", &ParticleEmitter::SetGravity)
         .Setter("spread", &ParticleEmitter::SetSpread)
+        .Setter("floorDepth", &ParticleEmitter::SetFloorDepth)
         .Setter("maxParticles", &ParticleEmitter::SetMaxParticles)
         .Setter("playOnEnable", &ParticleEmitter::SetPlayOnEnable);
 }

@@ -10,6 +10,7 @@
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/still_picture.h"
 #include "engine/ui/text.h"
 
 namespace engine {
@@ -66,6 +67,9 @@ void RegisterUiComponents(ComponentRegistry& registry) {
         .Setter("color", &Text::SetColor)
         .Setter("alignment", &Text::SetAlignment)
         .Setter("size", &Text::SetSize);
+    registry.Register<StillPicture>()
+        .Field("sources", &StillPicture::sources)
+        .Field("scale", &StillPicture::scale);
     registry.Register<Button>()
         .Setter<bool>("interactable", [](Button& b, bool on) { b.SetInteractable(on); })
         .Setter("onClick", &Button::SetClickBindings);

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/i18n/translated.h"
@@ -39,6 +40,8 @@ void AdvertOverlay::Awake() {
     view_.keepWatching->AddClickListener(OnOverlay(this, &AdvertOverlay::OnKeepWatching));
     ShowCountdown();
     FitToScreen();
+    // The advert has the floor: the game's music goes quiet under it.
+    engine::LowerMusic(GetWorld(), true);
 }
 
 void AdvertOverlay::Update() {
@@ -55,6 +58,7 @@ void AdvertOverlay::LateUpdate() {
 }
 
 void AdvertOverlay::OnDestroy() {
+    engine::LowerMusic(GetWorld(), false);
     if (stage_ == Stage::Ended) {
         return;
     }

@@ -12,7 +12,8 @@ namespace sdk {
 /// wakes, counts down in unscaled frame time, asks before an early close (the countdown
 /// waits meanwhile) and keeps its canvas above every other one. It ends once: Finished when
 /// closed after the countdown, Skipped when an early close is confirmed, Failed when its
-/// object is destroyed first; it then removes its object. Needs a Canvas and a CanvasScaler
+/// object is destroyed first; it then removes its object. The game's music is lowered while
+/// it is on the screen. Needs a Canvas and a CanvasScaler
 /// on its object, added before it.
 class AdvertOverlay : public engine::Component {
     ENGINE_COMPONENT("AdvertOverlay")

@@ -100,5 +100,49 @@ TEST_F(AudioTest, SoundComponentsMissingTheirFieldsSayWhichAndWhere) {
     EXPECT_EQ(Played(), Cues{});
 }
 
+/// A title page whose music gives way to the levels' once it is hidden, and a music switch
+/// apart from the sound's.
+constexpr std::string_view kMusicScene = R"({"objects": [
+  {"name": "Events", "components": [{"type": "EventSystem"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "CanvasScaler"}],
+   "children": [
+    {"name": "Title", "components": [
+      {"type": "MusicOnEnable", "fields": {"track": "title", "trackOnHide": "play"}}]},
+    {"name": "Music", "transform": {"position": [-400, -800]}, "components": [
+      {"type": "Image", "fields": {"size": [150, 150]}},
+      {"type": "Button", "fields": {"onClick": [
+        {"target": "Canvas/Music", "component": "SoundToggle", "operation": "Toggle"}]}},
+      {"type": "SoundToggle", "fields": {"channel": "music", "soundOnLook": "./On",
+                                         "mutedLook": "./Off"}}],
+     "children": [{"name": "On"}, {"name": "Off", "active": false}]}]}]})";
+
+TEST_F(AudioTest, PagesChooseTheMusicWhichItsOwnSwitchMutesAcrossARelaunch) {
+    Load(kMusicScene);
+    EXPECT_EQ(launch->output.Music(), "title");
+    Scene().Find("Canvas/Title")->SetActive(false);
+    launch->loop.RunFrames(1);
+    EXPECT_EQ(launch->output.Music(), "play");
+
+    Tap("Canvas/Music");
+    EXPECT_EQ(launch->output.Music(), "") << "muted, the music stops by the frame's end";
+    EXPECT_FALSE(launch->audio.IsMuted()) << "the cues keep their own switch";
+    launch->audio.PlayMusic("title");
+    EXPECT_EQ(launch->output.Music(), "");
+
+    Relaunch();
+    Load(kMusicScene);
+    EXPECT_EQ(launch->output.Music(), "") << "the music switch is stored";
+    Tap("Canvas/Music");
+    EXPECT_EQ(launch->output.Music(), "title") << "unmuted, the page's music comes back";
+}
+
+TEST_F(AudioTest, TheMusicIsLoweredWhileSomethingElseMustBeHeard) {
+    Load(kMusicScene);
+    LowerMusic(Scene(), true);
+    EXPECT_EQ(launch->output.MusicVolume(), AudioSystem::kLoweredMusicVolume);
+    LowerMusic(Scene(), false);
+    EXPECT_EQ(launch->output.MusicVolume(), 1);
+}
+
 }  // namespace
 }  // namespace engine::testing

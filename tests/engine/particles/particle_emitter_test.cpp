@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/world_fixture.h"
@@ -71,6 +72,35 @@ TEST_F(ParticleTest, ParticlesFlyFromTheEmitterUnderGravityAndFadeToTheEndColour
     EXPECT_NEAR(oldest.color.r, 1 - age, 1e-4);
     EXPECT_NEAR(oldest.color.b, age, 1e-4);
     EXPECT_EQ(oldest.size, 0.25f);
+}
+
+TEST_F(ParticleTest, WithAFloorFallingParticlesComeToRestInAHeapAndStayPastTheirLifetime) {
+    ParticleEmitter* emitter = MakeEmitter("Confetti");
+    emitter->GetTransform().SetPosition({0, 5, 0});
+    emitter->SetSpeed(1);
+    emitter->SetSpread(90);
+    emitter->SetGravity(8);
+    emitter->SetSize(0.1f);
+    emitter->SetLifetime(3);
+    emitter->SetMaxParticles(30);
+    emitter->SetFloorDepth(4);
+    loop.RunFrames(600);
+    ASSERT_EQ(emitter->Particles().size(), 30u);
+    float lowest = 5;
+    float highest = -5;
+    for (const Particle& particle : emitter->Particles()) {
+        EXPECT_TRUE(particle.settled);
+        EXPECT_EQ(particle.velocity.y, 0);
+        lowest = std::min(lowest, particle.position.y);
+        highest = std::max(highest, particle.position.y);
+    }
+    // Within two sizes of the floor either way, not all on one line.
+    EXPECT_GE(lowest, 1 - 0.2f - 1e-4f);
+    EXPECT_LE(highest, 1 + 0.2f + 1e-4f);
+    EXPECT_GT(highest - lowest, 0.05f);
+    // Settled particles leave only when the effect is cleared.
+    emitter->Clear();
+    EXPECT_TRUE(emitter->Particles().empty());
 }
 
 TEST_F(ParticleTest, PauseFreezesTheEffectAndWithChildrenItsChildEffectsWhereTheyAre) {
