@@ -101,11 +101,22 @@ class Database {
     void RollBackQuietly();
     /// Gives up on a lock held by another connection after this long.
     void SetBusyTimeout(int milliseconds);
+    /// Called after every commit of this connection with the pages then in the write-ahead
+    /// log. Replaces SQLite's automatic checkpoint, which then never runs on this connection.
+    using WalCommitHook = void (*)(void* context, int walPages);
+    /// Installs `hook` (called with `context`), or removes it when null.
+    void SetWalCommitHook(WalCommitHook hook, void* context);
 
   private:
     struct Closer {
         void operator()(sqlite3* database) const;
     };
+    struct WalCall {
+        WalCommitHook hook;
+        void* context;
+    };
+    // Before the connection, so that the connection closes first.
+    std::unique_ptr<WalCall> walHook_;
     std::unique_ptr<sqlite3, Closer> database_;
 };
 
