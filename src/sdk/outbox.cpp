@@ -154,8 +154,7 @@ void Outbox::OpenDatabase(Database::Mode mode) {
         "INSERT INTO events(seq, service, insert_id, event_type, time_ms, session_id, body, "
         "id_given) VALUES(1 + max(coalesce((SELECT max(seq) FROM events), 0), "
         "coalesce((SELECT CAST(value AS INTEGER) FROM meta WHERE key = '" +
-            std::string(kLastSequenceKey) +
-            "'), 0)), ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
+            std::string(kLastSequenceKey) + "'), 0)), ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
         true);
     remove_ = database.Prepare(
         "DELETE FROM events WHERE seq = ? RETURNING service, length(CAST(body AS BLOB))", true);
@@ -202,8 +201,13 @@ void Outbox::LoadTotals() {
 
 void Outbox::OnWalCommit(void* outbox, int walPages) {
     auto* self = static_cast<Outbox*>(outbox);
-    const int before = self->walPages_.exchange(walPages);
-    if (walPages >= kCheckpointPages && before < kCheckpointPages) {
+    self->walPages_.store(walPages);
+    // Once per kCheckpointPages added: a checkpoint under way keeps the log from starting
+    // again, so asking after every append would keep it from ever doing so.
+    const int checked = self->checkpointedPages_.load();
+    const bool grown =
+        walPages < checked ? walPages >= kCheckpointPages : walPages - checked >= kCheckpointPages;
+    if (grown) {
         self->RequestUpkeep();
     }
 }
@@ -318,7 +322,8 @@ void Outbox::Maintain() {
     for (const std::string& service : over) {
         Trim(service);
     }
-    if (walPages_.load() >= kCheckpointPages) {
+    if (walPages_.load() - checkpointedPages_.load() >= kCheckpointPages ||
+        (walPages_.load() < checkpointedPages_.load() && walPages_.load() >= kCheckpointPages)) {
         Checkpoint();
     }
 }
@@ -408,6 +413,19 @@ void Outbox::NoteLastSequence() {
         .Run("keeping the highest sequence given");
 }
 
+namespace {
+
+// The pages in the log and those of them copied into the database.
+std::pair<std::int64_t, std::int64_t> CheckpointPassive(Database& database) {
+    Statement checkpoint = database.Prepare("PRAGMA wal_checkpoint(PASSIVE)");
+    if (!checkpoint.Step("checkpointing")) {
+        return {0, 0};
+    }
+    return {checkpoint.Integer(1), checkpoint.Integer(2)};
+}
+
+}  // namespace
+
 void Outbox::Checkpoint() {
     if (inMemory_) {
         return;
@@ -417,9 +435,17 @@ void Outbox::Checkpoint() {
             checkpointer_.emplace(file_, Database::Mode::ReadWrite);
             checkpointer_->SetBusyTimeout(kBusyTimeoutMilliseconds);
         }
-        // Passive: it copies what no reader still needs and never holds up a writer.
-        checkpointer_->Execute("PRAGMA wal_checkpoint(PASSIVE)");
-        walPages_.store(0);
+        // Passive: it copies what no reader still needs and never holds up a writer. The log
+        // starts again from its beginning at the first append after a checkpoint that copied
+        // all of it, which appends coming back to back (a burst) never let happen.
+        const std::int64_t logPages = CheckpointPassive(*checkpointer_).first;
+        if (logPages >= kLongestLogPages) {
+            // After a long burst the appends wait once for the last pages and their sync, so
+            // that the log does not grow without end.
+            const std::lock_guard lock(mutex_);
+            CheckpointPassive(*checkpointer_);
+        }
+        checkpointedPages_.store(static_cast<int>(logPages));
         checkpointFailing_ = false;
     } catch (const Error& error) {
         checkpointer_.reset();

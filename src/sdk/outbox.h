@@ -1,10 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -117,6 +117,9 @@ class Outbox {
     void Maintain();
     /// Write-ahead-log pages past which the upkeep checkpoints.
     static constexpr int kCheckpointPages = 1000;
+    /// Pages past which a log that appends have kept from starting again is copied whole,
+    /// the appends waiting meanwhile.
+    static constexpr int kLongestLogPages = 16'000;
 
     /// Where the outbox file is, or would be when the outbox lives in memory.
     const std::filesystem::path& FilePath() const { return file_; }
@@ -165,7 +168,9 @@ class Outbox {
 
     // The upkeep: one pass at a time, apart from the appends' lock.
     std::mutex upkeepMutex_;
+    // Pages in the log after the last commit, and at the last checkpoint.
     std::atomic<int> walPages_{0};
+    std::atomic<int> checkpointedPages_{0};
     std::optional<engine::sqlite::Database> checkpointer_;
     bool checkpointFailing_ = false;
     std::unique_ptr<UpkeepThread> upkeep_;

@@ -158,8 +158,8 @@ const std::string& OutboxAmplitude::UserPropertiesText() {
         return kNone;
     }
     if (textStale_) {
-        userPropertiesText_ = userProperties_.dump(
-            -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        userPropertiesText_ =
+            userProperties_.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
         textStale_ = false;
     }
     return userPropertiesText_;

@@ -19,13 +19,13 @@ constexpr const char* kEventsColumns =
 
 int LayoutVersion(Database& database) {
     auto version = database.Prepare("PRAGMA user_version");
-    return version.Step("reading the outbox's layout version") ? static_cast<int>(version.Integer(0))
-                                                               : 0;
+    return version.Step("reading the outbox's layout version")
+               ? static_cast<int>(version.Integer(0))
+               : 0;
 }
 
 bool HasTable(Database& database, std::string_view name) {
-    auto table =
-        database.Prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
+    auto table = database.Prepare("SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?");
     table.Bind(1, name);
     return table.Step("reading the outbox's tables");
 }
