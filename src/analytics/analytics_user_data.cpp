@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "analytics/analytics_debug.h"
-#include "analytics/analytics_module.h"
+#include "analytics/analytics_version.h"
 #include "analytics/blank_text.h"
 #include "analytics/stored_date_time.h"
 #include "engine/core/world.h"
@@ -104,7 +104,7 @@ void AnalyticsUserData::Populate(EventData& dictionary) const {
     AddProperty(dictionary, K::TIME_SPENT_IN_GAME, timeSpentInGame);
     AddProperty(dictionary, K::SESSION_COUNT_UNINTERRUPTED, uninterruptedSessionCount);
     AddProperty(dictionary, K::LAST_SEEN, lastSeen);
-    AddProperty(dictionary, K::ANALYTICS_MODULE_VERSION, AnalyticsModule::VERSION);
+    AddProperty(dictionary, K::ANALYTICS_MODULE_VERSION, VERSION);
 }
 
 std::string AnalyticsUserData::ToString() const {
