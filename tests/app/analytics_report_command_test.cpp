@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <CLI/CLI.hpp>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/command_line/analytics_command.h"
+#include "app/command_line/command_run.h"
 #include "app/scripted_play/temporary_directory.h"
 #include "sdk/outbox.h"
 
@@ -16,20 +16,12 @@ namespace fs = std::filesystem;
 
 // Runs `bimbop analytics report ARGS...`; returns the exit code the program would give.
 int Report(std::vector<std::string> arguments) {
-    CLI::App cli;
-    int exitCode = -1;
-    AddAnalyticsCommand(cli, exitCode, [] { return fs::path(); });
     arguments.insert(arguments.begin(), {"bimbop", "analytics", "report"});
-    std::vector<const char*> argv;
-    for (const std::string& word : arguments) {
-        argv.push_back(word.c_str());
-    }
-    try {
-        cli.parse(static_cast<int>(argv.size()), argv.data());
-    } catch (const CLI::ParseError&) {
-        return 2;
-    }
-    return exitCode;
+    return RunCommandLine(
+        [](CLI::App& cli, int& exitCode) {
+            AddAnalyticsCommand(cli, exitCode, [] { return fs::path(); });
+        },
+        arguments);
 }
 
 TEST(AnalyticsReportCommand, AWrongDirectoryOrMissingOutputWritesNoReport) {
