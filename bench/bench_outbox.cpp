@@ -176,12 +176,14 @@ std::uintmax_t WalBytes(const std::filesystem::path& database) {
 }
 
 // logEvent with 18 user and 3 event properties, set as the product-analytics adapter does:
-// cleared and set again before every event. Argument 0: the outbox far from its limits;
-// 1: the outbox at its limit of 10,000 events from the start, so the upkeep drops the
-// oldest as the calls go on.
+// cleared and set again before every event, back to back. Argument 0: the outbox far from its
+// limits; 1: the outbox at its limit of 10,000 events from the start, so the upkeep drops the
+// oldest as the calls go on; 2: as 1, but 10 events a 20 ms frame (500 a second, still far
+// more than play logs), the gaps letting the checkpoints finish.
 void BM_LogEventDurableWrite(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(false);
-    const bool atLimit = state.range(0) == 1;
+    const bool atLimit = state.range(0) >= 1;
+    const bool paced = state.range(0) == 2;
     BenchDir dir;
     sdk::OutboxLimits limits;
     if (!atLimit) {
@@ -207,21 +209,27 @@ void BM_LogEventDurableWrite(benchmark::State& state) {
         }
     }
     CallTimes times(kCalls);
+    std::int64_t calls = 0;
     for (auto _ : state) {
         times.Time(logOne);
+        if (paced && ++calls % 10 == 0) {
+            state.PauseTiming();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            state.ResumeTiming();
+        }
     }
     if (bareCommitMedianUs > 0) {
         state.counters["median_x_bare_commit"] = times.Median() / bareCommitMedianUs;
     }
     times.Report(state);
     state.counters["waiting"] = static_cast<double>(outbox->Count("amplitude"));
-    state.counters["log_MB"] = static_cast<double>(WalBytes(outbox->FilePath())) / 1e6;
 }
 BENCHMARK(BM_LogEventDurableWrite)
     ->Arg(0)
     ->Arg(1)
     ->Iterations(kCalls)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LogEventDurableWrite)->Arg(2)->Iterations(20'000)->Unit(benchmark::kMicrosecond);
 
 // Pages each append writes to the write-ahead log (a frame is a page and its 24-byte header),
 // over 3,000 appends after 10,000 already written, with no checkpoint at all (the log only

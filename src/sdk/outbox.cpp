@@ -75,7 +75,12 @@ std::unique_ptr<Outbox> Outbox::Open(const std::filesystem::path& dataDir, Outbo
     }
     if (upkeep == UpkeepRunner::OwnThread) {
         Outbox* self = outbox.get();
-        outbox->upkeep_ = std::make_unique<UpkeepThread>([self] { self->Maintain(); });
+        outbox->upkeep_ = std::make_unique<UpkeepThread>([self] {
+            self->Maintain();
+            // Appends came while it copied: once they pause, another pass lets the log start
+            // again from its beginning.
+            return self->logBehind_.load();
+        });
         // An outbox left over its limits (or with a long log) by an earlier run.
         outbox->upkeep_->Request();
     }
@@ -325,8 +330,10 @@ void Outbox::Maintain() {
     for (const std::string& service : over) {
         Trim(service);
     }
-    if (walPages_.load() - checkpointedPages_.load() >= kCheckpointPages ||
-        (walPages_.load() < checkpointedPages_.load() && walPages_.load() >= kCheckpointPages)) {
+    const int pages = walPages_.load();
+    const int checked = checkpointedPages_.load();
+    if (logBehind_.load() || pages - checked >= kCheckpointPages ||
+        (pages < checked && pages >= kCheckpointPages)) {
         Checkpoint();
     }
 }
@@ -455,12 +462,14 @@ void Outbox::Checkpoint() {
                 }
             }
             const std::lock_guard lock(mutex_);
-            CheckpointPassive(*checkpointer_);
+            copied = CheckpointPassive(*checkpointer_).second;
         }
         checkpointedPages_.store(static_cast<int>(logPages));
+        logBehind_.store(walPages_.load() > copied);
         checkpointFailing_ = false;
     } catch (const Error& error) {
         checkpointer_.reset();
+        logBehind_.store(false);
         if (!checkpointFailing_) {
             LogFailure("checkpointing the write-ahead log", error);
         }

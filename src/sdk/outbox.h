@@ -171,6 +171,8 @@ class Outbox {
     // Pages in the log after the last commit, and at the last checkpoint.
     std::atomic<int> walPages_{0};
     std::atomic<int> checkpointedPages_{0};
+    // The last checkpoint left pages that appends added meanwhile.
+    std::atomic<bool> logBehind_{false};
     std::optional<engine::sqlite::Database> checkpointer_;
     bool checkpointFailing_ = false;
     std::unique_ptr<UpkeepThread> upkeep_;

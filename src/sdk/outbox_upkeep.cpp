@@ -4,7 +4,7 @@
 
 namespace sdk {
 
-UpkeepThread::UpkeepThread(std::function<void()> pass) : pass_(std::move(pass)) {
+UpkeepThread::UpkeepThread(std::function<bool()> pass) : pass_(std::move(pass)) {
     thread_ = std::thread([this] { Run(); });
 }
 
@@ -36,14 +36,20 @@ void UpkeepThread::Stop() {
 
 void UpkeepThread::Run() {
     std::unique_lock lock(mutex_);
+    bool followUp = false;
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || requested_.load(); });
+        const auto asked = [this] { return stopping_ || requested_.load(); };
+        if (followUp) {
+            wake_.wait_for(lock, kFollowUp, asked);
+        } else {
+            wake_.wait(lock, asked);
+        }
         if (stopping_) {
             return;
         }
         requested_.store(false);
         lock.unlock();
-        pass_();
+        followUp = pass_();
         lock.lock();
     }
 }

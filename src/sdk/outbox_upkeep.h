@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -18,11 +19,14 @@ enum class UpkeepRunner {
 };
 
 /// Runs a pass on a thread of its own each time one is asked for; asks that come while a pass
-/// runs are served by one more pass. Request never waits for a pass.
+/// runs are served by one more pass. A pass that returns true runs again after kFollowUp
+/// unless asked for sooner. Request never waits for a pass.
 class UpkeepThread {
   public:
     /// Starts the thread; `pass` runs on it, never on the callers of Request.
-    explicit UpkeepThread(std::function<void()> pass);
+    explicit UpkeepThread(std::function<bool()> pass);
+    /// How long after a pass that asked for it the next one runs.
+    static constexpr std::chrono::milliseconds kFollowUp{10};
     /// Stops (see Stop).
     ~UpkeepThread();
     UpkeepThread(const UpkeepThread&) = delete;
@@ -37,7 +41,7 @@ class UpkeepThread {
   private:
     void Run();
 
-    std::function<void()> pass_;
+    std::function<bool()> pass_;
     std::atomic<bool> requested_{false};
     std::mutex mutex_;
     std::condition_variable wake_;
