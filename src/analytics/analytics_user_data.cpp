@@ -20,7 +20,7 @@ constexpr float kTabletDiagonalInches = 7.0f;
 }  // namespace
 
 void AnalyticsUserData::InitializeUserData() {
-    const engine::UtcTime now = BoundWorld()->GetClock().UtcNow();
+    const engine::UtcTime now = UtcNowNotBeforeEpoch(BoundWorld()->GetClock());
     const engine::DeviceFacts& device = engine::Device();
     lastSessionDateTime = ToStoredDateTime(now);
     appName = device.productName;

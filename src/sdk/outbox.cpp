@@ -49,6 +49,52 @@ OutboxEvent ReadEvent(const Statement& statement) {
     return event;
 }
 
+// The file opened as a database but holds something other than an outbox.
+class NotAnOutbox : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A statement the outbox's tables must support; one that does not compile means they are
+// another program's.
+Statement PrepareForOutbox(Database& database, const std::string& sql, bool persistent = false) {
+    try {
+        return database.Prepare(sql, persistent);
+    } catch (const Error& error) {
+        if (error.IsSchemaMismatch()) {
+            throw NotAnOutbox(std::string("its tables are not an outbox's: ") + error.what());
+        }
+        throw;
+    }
+}
+
+// Throws NotAnOutbox unless the tables, as SQLite reads them (with any write-ahead log
+// applied), are an outbox's or there are none yet: an events table of the outbox's columns.
+// Other tables (SQLite's own, a later version's) are left alone; an outbox made by an earlier
+// version may lack the meta table, which is then added.
+void CheckTables(Database& database) {
+    Statement tables = database.Prepare("SELECT name FROM sqlite_schema WHERE type = 'table'");
+    std::string names;
+    bool hasEvents = false;
+    bool hasMeta = false;
+    while (tables.Step("reading the tables")) {
+        const std::string name = tables.Text(0);
+        names += (names.empty() ? "" : ", ") + name;
+        hasEvents = hasEvents || name == "events";
+        hasMeta = hasMeta || name == "meta";
+    }
+    if (names.empty()) {
+        return;
+    }
+    if (!hasEvents) {
+        throw NotAnOutbox("its tables are not an outbox's: " + names);
+    }
+    PrepareForOutbox(database, std::string(kSelectColumns) + "LIMIT 0");
+    if (hasMeta) {
+        PrepareForOutbox(database, "SELECT key, value FROM meta LIMIT 0");
+    }
+}
+
 }  // namespace
 
 Outbox::Outbox(std::filesystem::path file, OutboxLimits limits)
@@ -58,8 +104,31 @@ Outbox::~Outbox() {
     if (upkeep_) {
         upkeep_->Stop();
     }
+    ReportLossAtClose();
     checkpointer_.reset();
     CloseDatabase();
+}
+
+// What is not in the file when the outbox closes is gone with the process: a last try for
+// the held events, then one warning counting what is lost.
+void Outbox::ReportLossAtClose() {
+    const std::lock_guard lock(mutex_);
+    std::size_t lost = 0;
+    if (inMemory_) {
+        for (const auto& [service, counted] : totals_) {
+            lost += counted.events;
+        }
+    } else if (database_) {
+        WriteHeld();
+        lost = held_.size();
+    }
+    if (lost > 0) {
+        const bool one = lost == 1;
+        engine::Log::Warning("Outbox: " + std::to_string(lost) + (one ? " event " : " events ") +
+                             (inMemory_ ? "kept" : "held") + " in memory could not be written to " +
+                             file_.string() + (one ? " and is" : " and are") +
+                             " lost with this run");
+    }
 }
 
 std::unique_ptr<Outbox> Outbox::Open(const std::filesystem::path& dataDir, OutboxLimits limits,
@@ -87,7 +156,8 @@ std::unique_ptr<Outbox> Outbox::Open(const std::filesystem::path& dataDir, Outbo
     return outbox;
 }
 
-// Opens the file, or else sends the outbox to memory with a warning.
+// Opens the file, or else sends the outbox to memory with a warning. Only a file shown to be
+// unusable is moved aside; any other failure to open it leaves it where it is.
 void Outbox::OpenFile() {
     // A second try after moving aside whatever made the first one fail.
     for (int attempt = 0;; ++attempt) {
@@ -105,12 +175,16 @@ void Outbox::OpenFile() {
                 return;
             }
             unusable = error.what();
+        } catch (const NotAnOutbox& error) {
+            CloseUnread();
+            unusable = error.what();
         } catch (const Error& error) {
-            CloseDatabase();
-            if (!error.IsCorruption() && !error.IsSchemaMismatch()) {
+            if (!error.IsCorruption()) {
+                CloseDatabase();
                 OpenInMemory(error.what());
                 return;
             }
+            CloseUnread();
             unusable = error.what();
         }
         if (attempt > 0) {
@@ -143,6 +217,8 @@ void Outbox::OpenInMemory(const std::string& reason) {
 void Outbox::OpenDatabase(Database::Mode mode) {
     Database& database = database_.emplace(file_, mode);
     database.SetBusyTimeout(kBusyTimeoutMilliseconds);
+    // Before anything is written: a file moved aside keeps its bytes and its write-ahead log.
+    CheckTables(database);
     if (mode == Database::Mode::ReadWrite) {
         // The write-ahead log with normal syncing: a committed append survives the process
         // being killed (the data is in the operating system's hands), and costs no fsync.
@@ -153,12 +229,17 @@ void Outbox::OpenDatabase(Database::Mode mode) {
         database.Execute("PRAGMA wal_autocheckpoint=0");
         database.SetWalCommitHook(&Outbox::OnWalCommit, this);
     }
-    PrepareOutboxLayout(database);
-    // Tables of these names but other columns fail here rather than at some later call.
-    database.Prepare(std::string(kSelectColumns) + "LIMIT 0");
-    database.Prepare("SELECT key, value FROM meta LIMIT 0");
+    try {
+        PrepareOutboxLayout(database);
+    } catch (const Error& error) {
+        if (error.IsSchemaMismatch()) {
+            throw NotAnOutbox(std::string("its tables are not an outbox's: ") + error.what());
+        }
+        throw;
+    }
     // The sequence goes on from the highest ever given, so none is given twice.
-    insert_ = database.Prepare(
+    insert_ = PrepareForOutbox(
+        database,
         "INSERT INTO events(seq, service, insert_id, event_type, time_ms, session_id, body, "
         "id_given) VALUES(1 + max(coalesce((SELECT max(seq) FROM events), 0), "
         "coalesce((SELECT CAST(value AS INTEGER) FROM meta WHERE key = '" +
@@ -168,6 +249,14 @@ void Outbox::OpenDatabase(Database::Mode mode) {
         "DELETE FROM events WHERE seq = ? RETURNING service, length(CAST(body AS BLOB))", true);
     dataVersion_ = database.Prepare("PRAGMA data_version", true);
     LoadTotals();
+}
+
+void Outbox::CloseUnread() {
+    if (database_) {
+        // A write-ahead log that is not the file's own must go aside with it, not into it.
+        database_->KeepWriteAheadLogOnClose();
+    }
+    CloseDatabase();
 }
 
 void Outbox::CloseDatabase() {
@@ -568,6 +657,21 @@ std::vector<OutboxEvent> Outbox::All() {
     // Held events have no sequence yet; they come after every written one.
     events.insert(events.end(), held_.begin(), held_.end());
     return events;
+}
+
+void Outbox::ForEach(const std::function<void(const OutboxEvent&)>& visit) {
+    const std::lock_guard lock(mutex_);
+    try {
+        Statement select = database_->Prepare(std::string(kSelectColumns) + "ORDER BY seq");
+        while (select.Step("reading every event")) {
+            visit(ReadEvent(select));
+        }
+    } catch (const Error& error) {
+        LogFailure("reading every event", error);
+    }
+    for (const OutboxEvent& event : held_) {
+        visit(event);
+    }
 }
 
 std::optional<std::string> Outbox::GetValue(std::string_view key) {

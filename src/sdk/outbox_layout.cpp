@@ -40,6 +40,11 @@ void CreateIndexes(Database& database) {
 // The earlier layout: every insert_id was unique, so every kept event counts as one whose id
 // was handed over, and the AUTOINCREMENT counter becomes the highest sequence given.
 void MigrateFromFirstLayout(Database& database) {
+    // That layout's upsert compiles only where insert_id is unique: without that the table is
+    // not an outbox's (a schema mismatch).
+    database.Prepare(
+        "INSERT INTO events(service, insert_id, event_type, time_ms, session_id, body) "
+        "VALUES(?, ?, ?, ?, ?, ?) ON CONFLICT(insert_id) DO NOTHING");
     const bool counted = HasTable(database, "sqlite_sequence");
     database.Execute(std::string("CREATE TABLE events_migrated") + kEventsColumns);
     database.Execute(
