@@ -76,6 +76,11 @@ void WebLoop::PressBackspace() {
     presenter_.RestartCaretBlink();
 }
 
+void WebLoop::PressEnter() {
+    runtime_.GetInput().GetInput().PressKey(engine::EditKey::Enter);
+    presenter_.RestartCaretBlink();
+}
+
 void WebLoop::SetAcceleration(float x, float y, float z) {
     sensorSeen_ = true;
     sensor_ = {x, y, z};
@@ -127,8 +132,7 @@ void WebLoop::HandleKey(const SDL_KeyboardEvent& event) {
             return;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            runtime_.GetInput().GetInput().PressKey(engine::EditKey::Enter);
-            presenter_.RestartCaretBlink();
+            PressEnter();
             return;
         default:
             return;

@@ -34,6 +34,8 @@ class WebLoop {
     void TypeText(const char* text);
     /// The page's text input deleted a character.
     void PressBackspace();
+    /// Enter in the page's text input.
+    void PressEnter();
     /// The phone's accelerometer, in multiples of standard gravity.
     void SetAcceleration(float x, float y, float z);
     /// Where the object at `target` (a path from a scene root, or a unique name, as scripts

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -54,6 +55,13 @@ std::unique_ptr<sdk::RealServices> OpenServices(const engine::Clock& clock) {
     return sdk::MakeRealServices(kDataDir, config.services, clock);
 }
 
+// SDL hears the keys only while the canvas has the focus: typed text goes to the page's text
+// input (the phone's keyboard writes there too), which SDL would otherwise keep from it.
+std::uint32_t WithPageHints(std::uint32_t sdlFlags) {
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+    return sdlFlags;
+}
+
 int PageWidth() {
     return EM_ASM_INT({ return Math.max(1, Math.round(window.innerWidth)); });
 }
@@ -67,7 +75,7 @@ int PageHeight() {
 class WebSession {
   public:
     WebSession()
-        : sdl_(SDL_INIT_VIDEO | SDL_INIT_EVENTS),
+        : sdl_(WithPageHints(SDL_INIT_VIDEO | SDL_INIT_EVENTS)),
           window_(PageWidth(), PageHeight()),
           store_(OpenStore()),
           services_(OpenServices(clock_)),
@@ -122,6 +130,13 @@ EMSCRIPTEN_KEEPALIVE void bimbop_web_type_text(const char* text) {
 EMSCRIPTEN_KEEPALIVE void bimbop_web_backspace() {
     if (session != nullptr) {
         session->Loop().PressBackspace();
+    }
+}
+
+/// Enter in the page's text input.
+EMSCRIPTEN_KEEPALIVE void bimbop_web_enter() {
+    if (session != nullptr) {
+        session->Loop().PressEnter();
     }
 }
 

@@ -78,9 +78,16 @@ function takeTyped() {
 keyboard.addEventListener('compositionstart', () => { composing = true; });
 keyboard.addEventListener('compositionend', () => { composing = false; takeTyped(); });
 keyboard.addEventListener('input', () => { if (!composing) takeTyped(); });
-// A hardware Backspace reaches the game as a key; the input must not delete as well.
+// Backspace and Enter as keys (a computer's keyboard, most phone keyboards' Enter); a phone
+// keyboard's Backspace often comes only as a deletion in the input (takeTyped).
 keyboard.addEventListener('keydown', (event) => {
-  if (event.key === 'Backspace') event.preventDefault();
+  if (event.key === 'Backspace') {
+    event.preventDefault();
+    Module._bimbop_web_backspace();
+  } else if (event.key === 'Enter') {
+    event.preventDefault();
+    Module._bimbop_web_enter();
+  }
 });
 
 let typing = false;
@@ -94,6 +101,8 @@ function showKeyboard(show) {
 // the browser asks for one, and sound (browsers keep it off until then).
 let firstTap = true;
 function onTap() {
+  // The keys of a computer (S for a shake, the arrows) reach the game through the canvas.
+  if (!typing) canvas.focus({ preventScroll: true });
   if (typing && document.activeElement !== keyboard) keyboard.focus({ preventScroll: true });
   if (!firstTap) return;
   firstTap = false;
