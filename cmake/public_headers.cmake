@@ -4,6 +4,7 @@
 set(BIMBOP_ENGINE_PUBLIC_HEADERS
     engine/core/application_listener.h
     engine/core/component.h
+    engine/core/exception_text.h
     engine/core/handle.h
     engine/core/headless_loop.h
     engine/core/random.h
@@ -76,6 +77,7 @@ set(VANTREL_ANALYTICS_PUBLIC_HEADERS
     analytics/analytics_debug.h
     analytics/analytics_module.h
     analytics/analytics_module_settings.h
+    analytics/analytics_version.h
     analytics/appsflyer_callbacks.h
     analytics/event_data.h
     analytics/no_user_data_tracker.h

@@ -1,6 +1,7 @@
 // Stored pending-event text through the queue reader, as the module reads it at start-up: any
 // text either reads or is reported with a reason, and a queue that reads writes back a text
-// that reads again to the same queue; every record rebuilds its maps as the drain does.
+// that reads again to the same queue; every record rebuilds its maps as the drain does and has
+// an insert id, whatever the stored ids (the bytes after the first NUL) say.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -13,11 +14,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vantrel::analytics;
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t split = input.find('\0');
+    const std::string_view text = input.substr(0, split);
+    const std::string_view insertIds =
+        split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
 
     std::string error;
     std::optional<TrackEventCacheDataQueue> queue =
-        TrackEventCacheDataQueue::FromStoredText(text, error);
+        TrackEventCacheDataQueue::FromStoredText(text, error, nullptr, insertIds);
     if (!queue) {
         FUZZ_CHECK(!error.empty());
         return 0;
@@ -36,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t count = queue->Count();
     for (std::size_t i = 0; i < count; ++i) {
         const TrackEventCacheData& record = queue->Dequeue();
+        FUZZ_CHECK(!record.insertId.empty());
         record.ReadEventData(eventData);
         record.ReadUserData(userData);
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/exception_text.h"
 #include "engine/log/log.h"
 
 namespace vantrel::analytics {
@@ -38,17 +39,7 @@ class AnalyticsDebug {
 };
 
 inline void AnalyticsDebug::LogException(const std::exception_ptr& exception) {
-    if (!exception) {
-        engine::Log::Exception("unknown exception (empty exception pointer)");
-        return;
-    }
-    try {
-        std::rethrow_exception(exception);
-    } catch (const std::exception& thrown) {
-        LogException(thrown);
-    } catch (...) {
-        engine::Log::Exception("unknown exception (not a std::exception)");
-    }
+    engine::Log::Exception(engine::ExceptionText(exception));
 }
 
 }  // namespace vantrel::analytics

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analytics/analytics_version.h"
 #include "analytics/event_data.h"
 #include "analytics/session_interruption_token.h"
 #include "analytics/task_completion_source.h"
@@ -58,7 +59,7 @@ class AnalyticsModule : public engine::Component {
     using ETrackingEndpoint = vantrel::analytics::ETrackingEndpoint;
 
     /// The module's own version, kept apart from the game's.
-    static constexpr std::string_view VERSION = "2.4.13";
+    static constexpr std::string_view VERSION = vantrel::analytics::VERSION;
     /// Seconds to wait for conversion data before held-back events are sent without it.
     static constexpr double CONVERSION_DATA_TIMEOUT_SECONDS = 60.0;
 

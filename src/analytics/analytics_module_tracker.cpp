@@ -1,5 +1,6 @@
 #include "analytics/analytics_module_tracker.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -33,7 +34,7 @@ engine::World& AnalyticsModuleTracker::World() {
 void AnalyticsModuleTracker::OnSessionStart(bool isInterruption) {
     AnalyticsUserData& record = userData();
     const engine::Clock& clock = World().GetClock();
-    const engine::UtcTime now = clock.UtcNow();
+    const engine::UtcTime now = UtcNowNotBeforeEpoch(clock);
     m_timeSinceStartupOnSessionStart = clock.RealSeconds();
     m_hasSession = true;
     m_timeSpentInGameOnSessionStart = record.timeSpentInGame;
@@ -51,8 +52,10 @@ void AnalyticsModuleTracker::OnSessionStart(bool isInterruption) {
         record.sessionDuringDayCount = Wrap32(std::int64_t{record.sessionDuringDayCount} + 1);
     }
     if (record.cohortDateTime > 0) {
+        // A clock set back before the install counts as the install day, not a negative one.
         const auto sinceInstall = now - FromStoredDateTime(record.cohortDateTime);
-        record.daysAfterInstall = Wrap32(sinceInstall.count() / kMicrosecondsPerDay);
+        record.daysAfterInstall =
+            Wrap32(std::max<std::int64_t>(0, sinceInstall.count() / kMicrosecondsPerDay));
     } else {
         record.daysAfterInstall = 0;
     }
@@ -63,7 +66,8 @@ void AnalyticsModuleTracker::OnSessionStart(bool isInterruption) {
     }
     std::int64_t timeSinceLast = 0;
     if (record.lastSeen >= 1) {
-        timeSinceLast = UnixSeconds(clock.UtcNow()) - record.lastSeen;
+        timeSinceLast =
+            std::max<std::int64_t>(0, UnixSeconds(UtcNowNotBeforeEpoch(clock)) - record.lastSeen);
     }
     EventData& data = eventData();
     data.Clear();
@@ -80,7 +84,8 @@ void AnalyticsModuleTracker::OnSessionEnded(bool isInterruption) {
         World().GetClock().RealSeconds() - m_timeSinceStartupOnSessionStart;
     EventData& data = eventData();
     data.Clear();
-    data.Add("session_time", Wrap32(static_cast<std::int64_t>(sessionSeconds)));
+    data.Add("session_time",
+             Wrap32(std::max<std::int64_t>(0, static_cast<std::int64_t>(sessionSeconds))));
     data.Add("session_during_day", record.sessionDuringDayCount);
     data.Add("session_interrupted", isInterruption);
     TrackEvent(AnalyticsEvents::LAUNCH_SESSION_COMPLETED, &data, ETrackingEndpoint::AMPLITUDE);
@@ -104,14 +109,15 @@ void AnalyticsModuleTracker::OnBeforeTrackEvent(std::string_view eventName) {
     const engine::Clock& clock = World().GetClock();
     if (m_hasSession) {
         const double sinceSessionStart = clock.RealSeconds() - m_timeSinceStartupOnSessionStart;
-        record.timeSpentInGame = Wrap32(std::int64_t{m_timeSpentInGameOnSessionStart} +
-                                        static_cast<std::int64_t>(sinceSessionStart));
+        record.timeSpentInGame =
+            Wrap32(std::int64_t{m_timeSpentInGameOnSessionStart} +
+                   std::max<std::int64_t>(0, static_cast<std::int64_t>(sinceSessionStart)));
     } else {
         ANALYTICS_DEBUG_ERROR("The event '" + std::string(eventName) +
                               "' happened BEFORE Session Start! Please report this to the Core "
                               "Team and try to find reproduction steps.");
     }
-    record.lastSeen = UnixSeconds(clock.UtcNow());
+    record.lastSeen = UnixSeconds(UtcNowNotBeforeEpoch(clock));
     record.Save();
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "analytics/analytics_debug.h"
-#include "analytics/analytics_module.h"
+#include "analytics/analytics_version.h"
 #include "analytics/blank_text.h"
 #include "analytics/stored_date_time.h"
 #include "engine/core/world.h"
@@ -20,7 +20,7 @@ constexpr float kTabletDiagonalInches = 7.0f;
 }  // namespace
 
 void AnalyticsUserData::InitializeUserData() {
-    const engine::UtcTime now = BoundWorld()->GetClock().UtcNow();
+    const engine::UtcTime now = UtcNowNotBeforeEpoch(BoundWorld()->GetClock());
     const engine::DeviceFacts& device = engine::Device();
     lastSessionDateTime = ToStoredDateTime(now);
     appName = device.productName;
@@ -104,7 +104,7 @@ void AnalyticsUserData::Populate(EventData& dictionary) const {
     AddProperty(dictionary, K::TIME_SPENT_IN_GAME, timeSpentInGame);
     AddProperty(dictionary, K::SESSION_COUNT_UNINTERRUPTED, uninterruptedSessionCount);
     AddProperty(dictionary, K::LAST_SEEN, lastSeen);
-    AddProperty(dictionary, K::ANALYTICS_MODULE_VERSION, AnalyticsModule::VERSION);
+    AddProperty(dictionary, K::ANALYTICS_MODULE_VERSION, VERSION);
 }
 
 std::string AnalyticsUserData::ToString() const {

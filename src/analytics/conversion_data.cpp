@@ -74,16 +74,31 @@ void ConversionData::Populate(EventData& dictionary) const {
     // record from reading past its values.
     const std::size_t count =
         std::min(m_cachedConversionDataKeys.size(), m_cachedConversionDataValues.size());
-    for (std::size_t i = 0; i < count; ++i) {
+    std::size_t bytes = 0;
+    std::size_t i = 0;
+    for (; i < count; ++i) {
         const std::string& key = m_cachedConversionDataKeys[i];
         const std::string& value = m_cachedConversionDataValues[i];
-        const bool added =
-            value == STRING_NULL_VALUE ? dictionary.Add(key, nullptr) : dictionary.Add(key, value);
+        const bool isNull = value == STRING_NULL_VALUE;
+        const std::size_t size = key.size() + (isNull ? 0 : value.size());
+        if (bytes + size > MAX_POPULATED_BYTES) {
+            break;
+        }
+        const bool added = isNull ? dictionary.Add(key, nullptr) : dictionary.Add(key, value);
         if (!added) {
             ANALYTICS_DEBUG_WARNING("Conversion data key '" + key +
                                     "' is already a user property; the conversion entry is "
                                     "skipped");
+            continue;
         }
+        bytes += size;
+    }
+    if (i < count && !m_reportedLeftOut) {
+        m_reportedLeftOut = true;
+        ANALYTICS_DEBUG_WARNING(
+            "Conversion data has " + std::to_string(count) + " keys, more than fit in an event (" +
+            std::to_string(MAX_POPULATED_BYTES) + " bytes of keys and values); the last " +
+            std::to_string(count - i) + " keys are left out of the user properties");
     }
 }
 

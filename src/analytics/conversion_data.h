@@ -22,6 +22,9 @@ class ConversionData : public AUserData {
     static constexpr std::string_view INVALID_JSON_VALUE = "invalid_json_format";
     /// Longer attribution text is not read: it counts as unreadable text.
     static constexpr std::size_t MAX_CONVERSION_DATA_BYTES = 1024 * 1024;
+    /// At most this many bytes of conversion keys and values go into one map by Populate, so
+    /// that a huge attribution answer cannot make every event too large to send.
+    static constexpr std::size_t MAX_POPULATED_BYTES = 64 * 1024;
 
     /// Applies raw attribution text (JSON): blank text empties the lists only; text that
     /// neither reader takes, or longer than MAX_CONVERSION_DATA_BYTES, counts as
@@ -35,8 +38,10 @@ class ConversionData : public AUserData {
     void DoTimeout();
     bool HasTimedOut() const { return m_hasTimedout; }
 
-    /// Adds the conversion entries (a stored null marker as null). A key the map already
-    /// holds keeps its entry; the conversion entry is skipped with a warning naming the key.
+    /// Adds the conversion entries (a stored null marker as null), in their stored order, up to
+    /// MAX_POPULATED_BYTES of keys and values; the rest are left out, with one warning per
+    /// record (that is, per launch) counting them. A key the map already holds keeps its
+    /// entry; the conversion entry is skipped with a warning naming the key.
     void Populate(EventData& dictionary) const override;
     /// True when both lists have the same length; logs the error otherwise.
     bool IsValid() const override;
@@ -65,6 +70,8 @@ class ConversionData : public AUserData {
     bool m_hasConversionData = false;
     std::vector<std::string> m_cachedConversionDataKeys;
     std::vector<std::string> m_cachedConversionDataValues;
+    // Not stored: the entries past the bound have been reported in this run.
+    mutable bool m_reportedLeftOut = false;
 };
 
 }  // namespace vantrel::analytics

@@ -1,5 +1,6 @@
 #include "analytics/stored_date_time.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -33,6 +34,10 @@ engine::UtcTime FromStoredDateTime(std::int64_t stored) {
     const std::int64_t ticks = stored & kTicksMask;
     // Ticks below a microsecond are dropped: the engine's calendar counts microseconds.
     return engine::UtcTime{microseconds{(ticks - kUnixEpochTicks) / kTicksPerMicrosecond}};
+}
+
+engine::UtcTime UtcNowNotBeforeEpoch(const engine::Clock& clock) {
+    return std::max(clock.UtcNow(), engine::UtcTime{});
 }
 
 int DayOfYear(engine::UtcTime instant) {

@@ -14,6 +14,10 @@ std::int64_t ToStoredDateTime(engine::UtcTime instant);
 /// Reads the ticks whatever the kind; 0 is 0001-01-01 00:00:00.
 engine::UtcTime FromStoredDateTime(std::int64_t stored);
 
+/// The clock's current UTC instant, read as 1970-01-01 00:00:00 when the clock is set before
+/// it: every time the module stores or derives (Unix seconds, cohort days) then stays valid.
+engine::UtcTime UtcNowNotBeforeEpoch(const engine::Clock& clock);
+
 /// 1 January is 1.
 int DayOfYear(engine::UtcTime instant);
 int Year(engine::UtcTime instant);

@@ -4,21 +4,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/core/exception_text.h"
+
 namespace vantrel::analytics {
-
-namespace {
-
-std::string MessageOf(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& thrown) {
-        return thrown.what();
-    } catch (...) {
-        return "a thrown value that is no std::exception";
-    }
-}
-
-}  // namespace
 
 AggregateTaskFailure::AggregateTaskFailure(std::vector<std::exception_ptr> failures)
     : failures_(std::move(failures)) {
@@ -27,7 +15,8 @@ AggregateTaskFailure::AggregateTaskFailure(std::vector<std::exception_ptr> failu
         throw std::invalid_argument(
             "AggregateTaskFailure: the failures must be a non-empty list without nulls");
     }
-    message_ = std::to_string(failures_.size()) + " failure(s); first: " + MessageOf(failures_[0]);
+    message_ = std::to_string(failures_.size()) +
+               " failure(s); first: " + engine::ExceptionText(failures_[0]);
 }
 
 void TaskCompletionSource::SetException(std::exception_ptr exception) {

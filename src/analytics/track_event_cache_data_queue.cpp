@@ -2,6 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <unordered_map>
 #include <utility>
 
 #include "analytics/analytics_debug.h"
@@ -17,25 +21,71 @@ namespace {
 constexpr std::string_view kQueueOpening = "{\"m_data\":[";
 constexpr std::string_view kQueueClosing = "]}";
 
-// The insert ids stored for `count` events, or nothing when the text does not list exactly
-// one non-empty id per event (not written yet, or by another version of the game).
-std::optional<std::vector<std::string>> ReadInsertIds(std::string_view text, std::size_t count) {
-    if (text.empty()) {
-        return std::nullopt;
+// A digest of a record's stored text (64-bit FNV-1a, 16 hex digits): what ties a stored insert
+// id to its record, so that a queue rewritten by anything else gives no event a stale id.
+std::string RecordDigest(std::string_view text) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char c : text) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
     }
-    const nlohmann::json ids = nlohmann::json::parse(text, nullptr, false);
-    if (!ids.is_array() || ids.size() != count) {
-        return std::nullopt;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
+
+// The stored insert ids, matched to the records by their digests, in order: each record takes
+// the next unused id whose digest is its own, and "" (a fresh id) when there is none. A list of
+// plain strings, as an earlier version wrote it, is matched by count alone; `rewrite` is then
+// set, as it is whenever a record goes without its stored id.
+std::vector<std::string> MatchInsertIds(std::string_view text,
+                                        const std::vector<std::string>& digests, bool& rewrite) {
+    std::vector<std::string> matched(digests.size());
+    const nlohmann::json ids =
+        text.empty() ? nlohmann::json() : nlohmann::json::parse(text, nullptr, false);
+    rewrite = !digests.empty();
+    if (!ids.is_array()) {
+        return matched;
     }
-    std::vector<std::string> read;
-    read.reserve(count);
-    for (const nlohmann::json& id : ids) {
-        if (!id.is_string() || id.get_ref<const std::string&>().empty()) {
-            return std::nullopt;
+    const bool plain = std::all_of(ids.begin(), ids.end(), [](const nlohmann::json& id) {
+        return id.is_string() && !id.get_ref<const std::string&>().empty();
+    });
+    if (plain && !ids.empty()) {
+        if (ids.size() == digests.size()) {
+            for (std::size_t i = 0; i < digests.size(); ++i) {
+                matched[i] = ids[i].get<std::string>();
+            }
         }
-        read.push_back(id.get<std::string>());
+        return matched;
     }
-    return read;
+    // Where each digest stands in the stored list, in order, so that matching takes one
+    // search per record however many records lost their ids.
+    std::unordered_map<std::string, std::vector<std::size_t>> positions;
+    for (std::size_t j = 0; j < ids.size(); ++j) {
+        const nlohmann::json& entry = ids[j];
+        const auto id = entry.is_object() ? entry.find("id") : entry.end();
+        const auto record = entry.is_object() ? entry.find("record") : entry.end();
+        if (id != entry.end() && id->is_string() && !id->get_ref<const std::string&>().empty() &&
+            record != entry.end() && record->is_string()) {
+            positions[record->get<std::string>()].push_back(j);
+        }
+    }
+    std::size_t next = 0;
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < digests.size(); ++i) {
+        const auto candidates = positions.find(digests[i]);
+        if (candidates == positions.end()) {
+            continue;
+        }
+        const auto at =
+            std::lower_bound(candidates->second.begin(), candidates->second.end(), next);
+        if (at != candidates->second.end()) {
+            matched[i] = ids[*at].at("id").get<std::string>();
+            next = *at + 1;
+            ++found;
+        }
+    }
+    rewrite = found != digests.size() || ids.size() != digests.size();
+    return matched;
 }
 
 // The name a stored event gives itself, for a message about it.
@@ -58,6 +108,7 @@ TrackEventCacheDataQueue::TrackEventCacheDataQueue() {
 void TrackEventCacheDataQueue::Push(Pending pending) {
     pending.text.clear();
     engine::AppendJson(*pending.record, pending.text);
+    pending.digest = RecordDigest(pending.text);
     m_data.push_back(std::move(pending));
 }
 
@@ -113,15 +164,17 @@ void TrackEventCacheDataQueue::AppendStoredText(std::string& out) const {
 void TrackEventCacheDataQueue::Save(engine::StoredSettings& store) {
     m_text.clear();
     AppendStoredText(m_text);
-    // Random UUIDs need no escaping.
+    // Random UUIDs and hex digests need no escaping.
     m_insertIdsText.assign("[");
     for (const Pending& pending : m_data) {
         if (m_insertIdsText.size() > 1) {
             m_insertIdsText.push_back(',');
         }
-        m_insertIdsText.push_back('"');
+        m_insertIdsText.append("{\"id\":\"");
         m_insertIdsText.append(pending.record->insertId);
-        m_insertIdsText.push_back('"');
+        m_insertIdsText.append("\",\"record\":\"");
+        m_insertIdsText.append(pending.digest);
+        m_insertIdsText.append("\"}");
     }
     m_insertIdsText.push_back(']');
     store.SetString(EVENTS_TO_TRACK_KEY, m_text);
@@ -149,9 +202,6 @@ std::optional<TrackEventCacheDataQueue> TrackEventCacheDataQueue::FromStoredText
         return std::nullopt;
     }
     auto& elements = events->get_ref<nlohmann::json::array_t&>();
-    const std::optional<std::vector<std::string>> insertIds =
-        ReadInsertIds(insertIdsText, elements.size());
-    queue.m_needsSave = !insertIds.has_value() && !elements.empty();
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const engine::json_detail::JsonPath path{&eventsPath, {}, i};
         auto record = std::make_unique<TrackEventCacheData>();
@@ -170,9 +220,19 @@ std::optional<TrackEventCacheDataQueue> TrackEventCacheDataQueue::FromStoredText
             queue.m_needsSave = true;
             continue;
         }
-        record->insertId = insertIds ? (*insertIds)[i] : sdk::RandomUuid();
-        queue.Push({std::move(record), {}});
+        queue.Push({std::move(record), {}, {}});
     }
+    std::vector<std::string> digests;
+    digests.reserve(queue.m_data.size());
+    for (const Pending& pending : queue.m_data) {
+        digests.push_back(pending.digest);
+    }
+    bool rewrite = false;
+    const std::vector<std::string> insertIds = MatchInsertIds(insertIdsText, digests, rewrite);
+    for (std::size_t i = 0; i < insertIds.size(); ++i) {
+        queue.m_data[i].record->insertId = insertIds[i].empty() ? sdk::RandomUuid() : insertIds[i];
+    }
+    queue.m_needsSave = queue.m_needsSave || rewrite;
     return queue;
 }
 

@@ -19,9 +19,10 @@ namespace vantrel::analytics {
 /// The pending events, oldest first, persisted as one JSON text under EVENTS_TO_TRACK_KEY:
 /// {"m_data":[{"eventName":..,"m_eventDataKeys":[..],"m_eventDataValues":[..],
 /// "m_userDataKeys":[..],"m_userDataValues":[..],"endPoint":0},..]}, and their insert ids,
-/// in the same order, as a JSON list of strings under INSERT_IDS_KEY (both written in one
-/// flush). Each event keeps its own stored text, so a save joins texts and serialises
-/// nothing. Sent records go to a pool and are refilled by later enqueues. Main thread only.
+/// in the same order, under INSERT_IDS_KEY as [{"id":"<uuid>","record":"<digest of the
+/// event's stored text>"},..] (both written in one flush). Each event keeps its own stored text, so
+/// a save joins texts and serialises nothing. Sent records go to a pool and are refilled by later
+/// enqueues. Main thread only.
 class TrackEventCacheDataQueue {
   public:
     static constexpr std::string_view EVENTS_TO_TRACK_KEY = "Analytics_Events_To_Track";
@@ -53,13 +54,15 @@ class TrackEventCacheDataQueue {
     /// The queue stored under EVENTS_TO_TRACK_KEY; an empty one when nothing is stored, or,
     /// with the error "Saved data is corrupted, creating new Queue", when the text is unusable
     /// as a whole. A single unreadable event is dropped with an error naming its position and
-    /// name; the others load in order. Insert ids come from INSERT_IDS_KEY when it matches
-    /// the stored events, else every event gets a new one.
+    /// name; the others load in order. Each event takes its insert id from INSERT_IDS_KEY
+    /// when an entry there names its record; an event without one (the queue rewritten by
+    /// something else) gets a new id. A list of plain ids, as earlier versions wrote it, is
+    /// matched by count alone; either way the queue then needs saving in the current form.
     static TrackEventCacheDataQueue Load(const engine::StoredSettings& store);
     /// The queue in a stored text, or nothing with `error` saying what and where is wrong
     /// (unreadable JSON, no list of events). Each event that does not read (wrong member
     /// types, lists of unequal length) is left out, and a line naming it is added to
-    /// `dropped`. Events get the ids of `insertIdsText` when it lists one per stored event.
+    /// `dropped`. Events get their ids from `insertIdsText` as Load describes.
     static std::optional<TrackEventCacheDataQueue> FromStoredText(
         std::string_view text, std::string& error, std::vector<std::string>* dropped = nullptr,
         std::string_view insertIdsText = {});
@@ -68,6 +71,8 @@ class TrackEventCacheDataQueue {
     struct Pending {
         std::unique_ptr<TrackEventCacheData> record;
         std::string text;
+        // Of `text`: stored beside the insert id, it ties the id to this record.
+        std::string digest;
     };
 
     // Writes the record's stored text into `pending` and appends it.

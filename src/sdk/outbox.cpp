@@ -43,13 +43,82 @@ OutboxEvent ReadEvent(const Statement& statement) {
     return event;
 }
 
+// The file opened as a database but holds something other than an outbox.
+class NotAnOutbox : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A statement the outbox's tables must support; one that does not compile means they are
+// another program's.
+Statement PrepareForOutbox(Database& database, const std::string& sql, bool persistent = false) {
+    try {
+        return database.Prepare(sql, persistent);
+    } catch (const Error& error) {
+        if (error.IsSchemaMismatch()) {
+            throw NotAnOutbox(std::string("its tables are not an outbox's: ") + error.what());
+        }
+        throw;
+    }
+}
+
+// Throws NotAnOutbox unless the tables, as SQLite reads them (with any write-ahead log
+// applied), are an outbox's or there are none yet: an events table of the outbox's columns.
+// Other tables (SQLite's own, a later version's) are left alone; an outbox made by an earlier
+// version may lack the meta table, which is then added.
+void CheckTables(Database& database) {
+    Statement tables = database.Prepare("SELECT name FROM sqlite_schema WHERE type = 'table'");
+    std::string names;
+    bool hasEvents = false;
+    bool hasMeta = false;
+    while (tables.Step("reading the tables")) {
+        const std::string name = tables.Text(0);
+        names += (names.empty() ? "" : ", ") + name;
+        hasEvents = hasEvents || name == "events";
+        hasMeta = hasMeta || name == "meta";
+    }
+    if (names.empty()) {
+        return;
+    }
+    if (!hasEvents) {
+        throw NotAnOutbox("its tables are not an outbox's: " + names);
+    }
+    PrepareForOutbox(database, std::string(kSelectColumns) + "LIMIT 0");
+    if (hasMeta) {
+        PrepareForOutbox(database, "SELECT key, value FROM meta LIMIT 0");
+    }
+}
+
 }  // namespace
 
 Outbox::Outbox(std::filesystem::path file, OutboxLimits limits)
     : file_(std::move(file)), limits_(limits) {}
 
 Outbox::~Outbox() {
+    ReportLossAtClose();
     CloseDatabase();
+}
+
+// What is not in the file when the outbox closes is gone with the process: a last try for
+// the held events, then one warning counting what is lost.
+void Outbox::ReportLossAtClose() {
+    const std::lock_guard lock(mutex_);
+    std::size_t lost = 0;
+    if (inMemory_) {
+        for (const auto& [service, counted] : totals_) {
+            lost += counted.events;
+        }
+    } else if (database_) {
+        WriteHeld();
+        lost = held_.size();
+    }
+    if (lost > 0) {
+        const bool one = lost == 1;
+        engine::Log::Warning("Outbox: " + std::to_string(lost) + (one ? " event " : " events ") +
+                             (inMemory_ ? "kept" : "held") + " in memory could not be written to " +
+                             file_.string() + (one ? " and is" : " and are") +
+                             " lost with this run");
+    }
 }
 
 std::unique_ptr<Outbox> Outbox::Open(const std::filesystem::path& dataDir, OutboxLimits limits) {
@@ -64,7 +133,8 @@ std::unique_ptr<Outbox> Outbox::Open(const std::filesystem::path& dataDir, Outbo
     return outbox;
 }
 
-// Opens the file, or else sends the outbox to memory with a warning.
+// Opens the file, or else sends the outbox to memory with a warning. Only a file shown to be
+// unusable is moved aside; any other failure to open it leaves it where it is.
 void Outbox::OpenFile() {
     // A second try after moving aside whatever made the first one fail.
     for (int attempt = 0;; ++attempt) {
@@ -82,12 +152,16 @@ void Outbox::OpenFile() {
                 return;
             }
             unusable = error.what();
+        } catch (const NotAnOutbox& error) {
+            CloseUnread();
+            unusable = error.what();
         } catch (const Error& error) {
-            CloseDatabase();
-            if (!error.IsCorruption() && !error.IsSchemaMismatch()) {
+            if (!error.IsCorruption()) {
+                CloseDatabase();
                 OpenInMemory(error.what());
                 return;
             }
+            CloseUnread();
             unusable = error.what();
         }
         if (attempt > 0) {
@@ -120,6 +194,8 @@ void Outbox::OpenInMemory(const std::string& reason) {
 void Outbox::OpenDatabase(Database::Mode mode) {
     Database& database = database_.emplace(file_, mode);
     database.SetBusyTimeout(kBusyTimeoutMilliseconds);
+    // Before anything is written: a file moved aside keeps its bytes and its write-ahead log.
+    CheckTables(database);
     if (mode == Database::Mode::ReadWrite) {
         // The write-ahead log with normal syncing: a committed append survives the process
         // being killed (the data is in the operating system's hands), and costs no fsync.
@@ -133,16 +209,23 @@ void Outbox::OpenDatabase(Database::Mode mode) {
         "attempts INTEGER NOT NULL DEFAULT 0, last_result TEXT NOT NULL DEFAULT '')");
     database.Execute("CREATE INDEX IF NOT EXISTS events_by_service ON events(service, seq)");
     database.Execute("CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
-    // Tables of these names but other columns fail here rather than at some later call.
-    database.Prepare(std::string(kSelectColumns) + "LIMIT 0");
-    database.Prepare("SELECT key, value FROM meta LIMIT 0");
-    insert_ = database.Prepare(
+    // The upsert needs insert_id to be unique: an events table without that is not ours.
+    insert_ = PrepareForOutbox(
+        database,
         "INSERT INTO events(service, insert_id, event_type, time_ms, session_id, body) "
         "VALUES(?, ?, ?, ?, ?, ?) ON CONFLICT(insert_id) DO NOTHING",
         true);
     remove_ =
         database.Prepare("DELETE FROM events WHERE seq = ? RETURNING service, length(body)", true);
     LoadTotals();
+}
+
+void Outbox::CloseUnread() {
+    if (database_) {
+        // A write-ahead log that is not the file's own must go aside with it, not into it.
+        database_->KeepWriteAheadLogOnClose();
+    }
+    CloseDatabase();
 }
 
 void Outbox::CloseDatabase() {

@@ -60,13 +60,18 @@ class Outbox {
     /// The outbox's file name in the data directory.
     static constexpr std::string_view kFileName = "outbox.sqlite";
 
-    /// Opens or creates the outbox in dataDir (creating the directory too). A file that is not
-    /// a readable outbox (damaged, foreign tables, a symbolic link, a directory, a file we may
-    /// not write) is moved aside as "<file>.corrupt-<UTC time>" with an error logged, and the
-    /// outbox starts empty. When no file can be made there, the outbox is kept in memory for
-    /// the run with one warning. Never throws for the data directory's state.
+    /// Opens or creates the outbox in dataDir (creating the directory too). A file shown not
+    /// to be a usable outbox (not a database, damaged, tables that are not an outbox's as read
+    /// with its write-ahead log, a symbolic link, a directory, another non-file) is moved aside
+    /// with its write-ahead log as "<file>.corrupt-<UTC time>" with an error logged, and the
+    /// outbox starts empty. When the file cannot be opened for another reason (permissions, a
+    /// read-only disk, too many open files) or no file can be made there, it is left as it is
+    /// and the outbox is kept in memory for the run with one warning. Never throws for the
+    /// data directory's state.
     static std::unique_ptr<Outbox> Open(const std::filesystem::path& dataDir,
                                         OutboxLimits limits = {});
+    /// Writes the held events if the file now takes them; warns with the count of events that
+    /// are lost with the process (held ones, or all of an outbox kept in memory).
     ~Outbox();
     Outbox(const Outbox&) = delete;
     Outbox& operator=(const Outbox&) = delete;
@@ -115,6 +120,8 @@ class Outbox {
     void OpenInMemory(const std::string& reason);
     void OpenDatabase(engine::sqlite::Database::Mode mode);
     void CloseDatabase();
+    void CloseUnread();
+    void ReportLossAtClose();
     void LoadTotals();
     void Insert(const OutboxEvent& event);
     void Trim(std::string_view service);

@@ -1,8 +1,13 @@
 #include "sdk/outbox_appsflyer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <utility>
@@ -10,6 +15,7 @@
 #include "engine/core/main_thread.h"
 #include "engine/core/scene_object.h"
 #include "engine/log/log.h"
+#include "engine/store/data_file.h"
 #include "sdk/appsflyer_protocol.h"
 #include "sdk/http_transport.h"
 #include "sdk/random_id.h"
@@ -35,6 +41,39 @@ std::string NewInstallId(std::int64_t nowMs) {
     char time[24];
     std::snprintf(time, sizeof time, "%013lld", static_cast<long long>(nowMs));
     return std::string(time) + "-" + RandomDigits(19);
+}
+
+// Reads the file into `text`, at most one byte past the answer bound: enough for the module to
+// see the text as too long (and fall back) without reading a huge file whole. Only a regular
+// file is read, so that a fifo or a device at the path cannot hold up the start. "" when it
+// was read, else what failed.
+std::string ReadConversionFile(const std::string& path, std::string& text) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return std::string(": ") + std::strerror(errno);
+    }
+    const engine::FileDescriptor file(fd);
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        return ": it is not a regular file";
+    }
+    text.assign(kMaxAnswerBytes + 1, '\0');
+    std::size_t read = 0;
+    while (read < text.size()) {
+        const ssize_t got = ::read(fd, text.data() + read, text.size() - read);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return std::string(": ") + std::strerror(errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        read += static_cast<std::size_t>(got);
+    }
+    text.resize(read);
+    return "";
 }
 
 std::int64_t InstallTimeOf(std::string_view installId) {
@@ -193,16 +232,12 @@ void OutboxAppsFlyer::startSDK() {
             return;
         case AttributionSource::Kind::File: {
             delivery_->pending = true;
-            // One byte past the answer bound is enough for the module to see the text as too
-            // long (and fall back), without reading a huge file whole.
-            std::ifstream file(source.text, std::ios::binary);
-            std::string text(kMaxAnswerBytes + 1, '\0');
-            file.read(text.data(), static_cast<std::streamsize>(text.size()));
-            if (file.bad() || (!file && !file.eof())) {
+            std::string text;
+            if (const std::string problem = ReadConversionFile(source.text, text);
+                !problem.empty()) {
                 PostAnswer(engine::MainThreadQueue::Instance(), weak, false,
-                           "cannot read the conversion data file " + source.text);
+                           "cannot read the conversion data file " + source.text + problem);
             } else {
-                text.resize(static_cast<std::size_t>(file.gcount()));
                 PostAnswer(engine::MainThreadQueue::Instance(), weak, true, std::move(text));
             }
             return;

@@ -53,12 +53,13 @@ class Round {
             const std::size_t budget = protocol_.MaxRequestBytes() - protocol_.EnvelopeBytes(limit);
             std::vector<OutboxEvent> events = outbox_.Oldest(service_, limit, budget);
             if (events.empty()) {
-                report_.outcome = RoundOutcome::Emptied;
-                return report_;
+                return Unread();
             }
             if (events.size() == 1 && events.front().body.size() + protocol_.EnvelopeBytes(1) >=
                                           protocol_.MaxRequestBytes()) {
-                Drop(events, "it is larger than a request may be");
+                if (!Drop(events, "it is larger than a request may be")) {
+                    return Unrecorded("dropping an event too large to send");
+                }
                 continue;
             }
             if (const auto stop = Send(events, now, limit)) {
@@ -69,6 +70,30 @@ class Round {
     }
 
   private:
+    // No event came out of the file: either none waits, or the outbox could not hand them
+    // over (a read failure, or only events it holds in memory because the disk is full).
+    RoundReport Unread() {
+        const std::size_t waiting = outbox_.Count(service_);
+        if (waiting == 0) {
+            report_.outcome = RoundOutcome::Emptied;
+            return report_;
+        }
+        report_.outcome = RoundOutcome::Failed;
+        report_.lastAnswer = "no upload: the outbox could not hand over the " +
+                             std::to_string(waiting) + " waiting events";
+        return report_;
+    }
+
+    // The outbox could not note what an answer settled, so the same events would go again at
+    // once: the round ends as a failed one, and the worker waits its back-off before the next.
+    RoundReport Unrecorded(const std::string& what) {
+        report_.outcome = RoundOutcome::Failed;
+        report_.lastAnswer =
+            (report_.lastAnswer.empty() ? std::string() : report_.lastAnswer + ", ") +
+            "but the outbox failed at " + what;
+        return report_;
+    }
+
     // Sends one request and applies its answer; a value when the round has to end.
     std::optional<RoundOutcome> Send(const std::vector<OutboxEvent>& events,
                                      SteadyClock::time_point now, std::size_t& limit) {
@@ -86,7 +111,7 @@ class Round {
         const std::vector<std::int64_t> sequences = SequencesOf(events);
         if (response.status >= 200 && response.status < 300) {
             if (!outbox_.Remove(sequences)) {
-                return RoundOutcome::Failed;
+                return Unrecorded("deleting the delivered events").outcome;
             }
             report_.delivered += events.size();
             return std::nullopt;
@@ -96,7 +121,9 @@ class Round {
         }
         if (response.status == 413) {
             if (events.size() == 1) {
-                Drop(events, "the service answered 413: it is too large even alone");
+                if (!Drop(events, "the service answered 413: it is too large even alone")) {
+                    return Unrecorded("dropping the event").outcome;
+                }
             } else {
                 limit = std::max<std::size_t>(1, events.size() / 2);
             }
@@ -131,17 +158,23 @@ class Round {
         for (const std::size_t position : invalid) {
             named.push_back(events[position]);
         }
-        Drop(named, "the service answered 400 naming it invalid: " + Excerpt(response.body));
+        if (!Drop(named, "the service answered 400 naming it invalid: " + Excerpt(response.body))) {
+            return Unrecorded("dropping the events named invalid").outcome;
+        }
         return std::nullopt;
     }
 
-    void Drop(const std::vector<OutboxEvent>& events, const std::string& reason) {
+    // False when the outbox could not delete them: they are still waiting.
+    bool Drop(const std::vector<OutboxEvent>& events, const std::string& reason) {
+        if (!outbox_.Remove(SequencesOf(events))) {
+            return false;
+        }
         for (const OutboxEvent& event : events) {
             engine::Log::Error("Upload: dropped the " + service_ + " event '" + event.eventType +
                                "' (insert_id " + event.insertId + "): " + reason);
         }
-        outbox_.Remove(SequencesOf(events));
         report_.dropped += events.size();
+        return true;
     }
 
     // Redacted before the cut: a key straddling the cut would otherwise survive in part.

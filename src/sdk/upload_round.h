@@ -18,7 +18,8 @@ enum class RoundOutcome {
     Emptied,
     /// The service answered "429 Too Many Requests": wait 30 s.
     RateLimited,
-    /// A server error, no answer, a time-out or a refused key: back off.
+    /// A server error, no answer, a time-out, a refused key, or an outbox that could not keep
+    /// its books: back off.
     Failed,
     /// The deadline came before the outbox was empty.
     OutOfTime,
@@ -52,8 +53,11 @@ struct RoundOptions {
 /// left or an answer says to stop: 2xx deletes the request's events; 400 drops only the events
 /// the answer names (logged) and sends the rest again; 413 halves the request, and drops a
 /// single event that is still too large (logged); 429 and failures end the round and count an
-/// attempt on the events that were in the request. An event always keeps its insert_id, and
-/// none is sent before an older one of the same service. Runs on the calling thread.
+/// attempt on the events that were in the request. When the outbox cannot delete what an
+/// answer settled (a full disk, a write lock held elsewhere), or cannot hand over the events
+/// it counts, the round ends Failed, so the caller backs off instead of sending them again at
+/// once. An event always keeps its insert_id, and none is sent before an older one of the same
+/// service. Runs on the calling thread.
 RoundReport RunUploadRound(Outbox& outbox, const UploadProtocol& protocol, HttpTransport& transport,
                            const RoundOptions& options);
 

@@ -93,15 +93,61 @@ TEST_F(ConversionDataTest, AnAnswerWithManyKeysKeepsEveryKeyInOrder) {
     record->SetConversionData(data);
     EXPECT_EQ(record->CachedKeys(), keys);
     EXPECT_EQ(record->CachedValues(), values);
+}
+
+// A huge answer adds only its first entries to an event, up to the bound, and says once how
+// many it leaves out; the stored record keeps them all.
+TEST_F(ConversionDataTest, PopulateAddsEntriesUpToTheBoundAndCountsTheRestOnce) {
+    constexpr int kKeys = 95000;
+    std::string data = "{";
+    for (int i = 0; i < kKeys; ++i) {
+        data += (i == 0 ? "\"k" : ",\"k") + std::to_string(i) + "\":1";
+    }
+    data += ",\"k0\":null}";
+    ASSERT_LE(data.size(), ConversionData::MAX_CONVERSION_DATA_BYTES);
+    auto record = Load();
+    record->SetConversionData(data);
+    ASSERT_EQ(record->CachedKeys().size(), static_cast<std::size_t>(kKeys));
+    fixture_.log.Clear();
 
     EventData userProperties;
     userProperties.Add("k5", "from a tracker");
     record->Populate(userProperties);
-    ASSERT_EQ(userProperties.Count(), static_cast<std::size_t>(kKeys));
-    EXPECT_EQ(*userProperties.Find("k5"), EventValue("from a tracker"));
-    EXPECT_EQ(*userProperties.Find("k59999"), EventValue("59999"));
+    std::size_t bytes = 0;
+    std::size_t added = 0;
+    for (std::size_t i = 0; i < record->CachedKeys().size(); ++i) {
+        const std::string& key = record->CachedKeys()[i];
+        const EventValue* value = userProperties.Find(key);
+        if (value == nullptr) {
+            break;
+        }
+        if (key != "k5") {
+            bytes += key.size() + (value->IsNull() ? 0 : record->CachedValues()[i].size());
+            ++added;
+        }
+    }
+    EXPECT_EQ(userProperties.Count(), added + 1) << "not the first entries in stored order";
+    EXPECT_LE(bytes, ConversionData::MAX_POPULATED_BYTES);
+    EXPECT_GT(bytes, ConversionData::MAX_POPULATED_BYTES - 16);
     EXPECT_TRUE(userProperties.Find("k0")->IsNull());
-    EXPECT_EQ(userProperties.Find("k60000"), nullptr);
+    EXPECT_EQ(*userProperties.Find("k5"), EventValue("from a tracker"));
+    EXPECT_EQ(userProperties.Find("k94999"), nullptr);
+    const std::string leftOut = std::to_string(kKeys - 1 - added);
+    EXPECT_EQ(
+        fixture_.log.Lines(engine::LogLevel::Warning),
+        (Strings{kPrefix + "Conversion data key 'k5' is already a user property; the conversion "
+                           "entry is skipped",
+                 kPrefix +
+                     "Conversion data has 95000 keys, more than fit in an event (65536 "
+                     "bytes of keys and values); the last " +
+                     leftOut + " keys are left out of the user properties"}));
+
+    fixture_.log.Clear();
+    EventData next;
+    record->Populate(next);
+    EXPECT_EQ(next.Count(), added);
+    EXPECT_TRUE(fixture_.log.Lines(engine::LogLevel::Warning).empty());
+    EXPECT_EQ(Load()->CachedKeys().size(), static_cast<std::size_t>(kKeys));
 }
 
 TEST_F(ConversionDataTest, AnAnswerPastOneMebibyteCountsAsUnreadable) {

@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "analytics/track_event_cache_data_queue.h"
 #include "engine/log/log.h"
 #include "engine/store/stored_settings.h"
@@ -48,6 +52,75 @@ TEST_F(QueueStoreTest, StoredTextOfOneEventIsExact) {
     loaded.AppendStoredText(rewritten);
     EXPECT_EQ(rewritten, expected);
     EXPECT_THAT(log.Entries(), IsEmpty());
+}
+
+// The names and insert ids of a stored queue, oldest first, as a load hands them out.
+std::vector<std::pair<std::string, std::string>> LoadedIds(const engine::StoredSettings& store,
+                                                           bool* needsSave = nullptr) {
+    TrackEventCacheDataQueue queue = TrackEventCacheDataQueue::Load(store);
+    if (needsSave != nullptr) {
+        *needsSave = queue.NeedsSave();
+    }
+    std::vector<std::pair<std::string, std::string>> ids;
+    while (queue.Count() > 0) {
+        const TrackEventCacheData& record = queue.Dequeue();
+        ids.emplace_back(record.eventName, record.insertId);
+    }
+    return ids;
+}
+
+TrackEventCacheDataQueue QueueOf(const std::vector<std::string>& names) {
+    TrackEventCacheDataQueue queue;
+    for (const std::string& name : names) {
+        queue.Enqueue(name, nullptr, nullptr, ETrackingEndpoint::AMPLITUDE);
+    }
+    return queue;
+}
+
+// Insert ids follow their records, not their positions: a queue rewritten by something else
+// (an earlier version, an edit) hands no event another event's id, which the outbox would take
+// for a repeat and drop.
+TEST_F(QueueStoreTest, InsertIdsFollowTheirRecordsWhenTheQueueIsRewritten) {
+    QueueOf({"A", "B", "C", "D"}).Save(*store);
+    const auto saved = LoadedIds(*store);
+    ASSERT_EQ(saved.size(), 4u);
+    // Another writer sent A and B and queued E and F, leaving the ids as they were.
+    std::string rewritten;
+    QueueOf({"C", "D", "E", "F"}).AppendStoredText(rewritten);
+    store->SetString(kKey, rewritten);
+
+    bool needsSave = false;
+    const auto loaded = LoadedIds(*store, &needsSave);
+    ASSERT_EQ(loaded.size(), 4u);
+    EXPECT_EQ(loaded[0], saved[2]);
+    EXPECT_EQ(loaded[1], saved[3]);
+    for (const auto& fresh : {loaded[2], loaded[3]}) {
+        for (const auto& old : saved) {
+            EXPECT_NE(fresh.second, old.second) << fresh.first << " inherited " << old.first;
+        }
+    }
+    EXPECT_NE(loaded[2].second, loaded[3].second);
+    EXPECT_TRUE(needsSave);
+}
+
+// Ids written as a plain list by an earlier version are taken by count once, then stored in the
+// current form, tied to their records.
+TEST_F(QueueStoreTest, AnEarlierPlainIdListIsReadByCountOnceAndRewritten) {
+    std::string text;
+    QueueOf({"A", "B"}).AppendStoredText(text);
+    store->SetString(kKey, text);
+    store->SetString(TrackEventCacheDataQueue::INSERT_IDS_KEY, R"(["id-a","id-b"])");
+    TrackEventCacheDataQueue queue = TrackEventCacheDataQueue::Load(*store);
+    EXPECT_TRUE(queue.NeedsSave());
+    queue.Save(*store);
+    EXPECT_EQ(
+        store->GetString(TrackEventCacheDataQueue::INSERT_IDS_KEY).rfind(R"([{"id":"id-a",)", 0),
+        0u)
+        << store->GetString(TrackEventCacheDataQueue::INSERT_IDS_KEY);
+    bool needsSave = true;
+    EXPECT_EQ(LoadedIds(*store, &needsSave),
+              (std::vector<std::pair<std::string, std::string>>{{"A", "id-a"}, {"B", "id-b"}}));
+    EXPECT_FALSE(needsSave);
 }
 
 TEST_F(QueueStoreTest, SentRecordsAreReusedAndNeverStored) {

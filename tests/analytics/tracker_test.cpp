@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -188,6 +189,44 @@ TEST(TrackerBindingTest, CallsBeforeBindingAreHeldOrDropped) {
                       "bound the tracker",
             kPrefix + "Tracker 'Source': conversion data dropped: the analytics module has not "
                       "bound the tracker"}));
+}
+
+TEST_F(ModuleTrackerTest, AClockSetBackCountsNoNegativeTimeOrDays) {
+    tracker_.OnSessionStart(false);
+    fixture_.clock.Advance(60);
+    tracker_.OnBeforeTrackEvent("seen");
+    fixture_.clock.SetUtc(Utc(2022, 12, 31, 23));
+    tracker_.OnSessionStart(false);
+    EXPECT_EQ(Property("time_since_last"), EventValue(std::int64_t{0}));
+    EXPECT_EQ(Record().daysAfterInstall, 0);
+    EXPECT_TRUE(Record().IsValid());
+}
+
+class PreEpochClockTest : public testing::InstallTest {};
+
+// A clock before 1970 (or at the year 0) reads as 1970-01-01: the record it writes passes the
+// next launch's checks, so the player is not counted as new again.
+TEST_F(PreEpochClockTest, TheRecordSurvivesTheNextLaunch) {
+    for (const engine::UtcTime start : {Utc(0, 1, 1), Utc(1969, 7, 20, 20, 17)}) {
+        engine::testing::TempDir dir;
+        testing::StoreReceivedConversion(dir.Path());
+        std::vector<std::string> sent;
+        for (int run = 0; run < 2; ++run) {
+            testing::Launch launch(dir.Path());
+            launch.Clock().SetUtc(start);
+            launch.Initialize();
+            launch.RunFrames(2);
+            const auto events = launch.AmplitudeEvents();
+            sent.insert(sent.end(), events.begin(), events.end());
+            EXPECT_TRUE(launch.log.Lines(engine::LogLevel::Error).empty())
+                << launch.log.Lines(engine::LogLevel::Error).front();
+        }
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "LAUNCH_FIRST_TIME"), 1);
+        const auto store = engine::StoredSettings::Open(dir.Path());
+        const std::string record = store->GetString("AnalyticsModule_User_Data");
+        EXPECT_NE(record.find(R"("cohortDay":"1970-01-01")"), std::string::npos) << record;
+        EXPECT_NE(record.find(R"("lastSeen":0,)"), std::string::npos) << record;
+    }
 }
 
 class TrackerCacheTest : public testing::InstallTest {};

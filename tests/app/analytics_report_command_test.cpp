@@ -53,5 +53,31 @@ TEST(AnalyticsReportCommand, AWrongDirectoryOrMissingOutputWritesNoReport) {
     EXPECT_TRUE(fs::exists(page));
 }
 
+// An event name with terminal controls in it reaches the table escaped, not as controls.
+TEST(AnalyticsTableCommand, ControlCharactersInTheOutboxAreEscaped) {
+    const TemporaryDirectory work;
+    const fs::path dir = work.Path() / "player";
+    {
+        auto outbox = sdk::Outbox::Open(dir);
+        sdk::OutboxEvent event;
+        event.service = "amplitude";
+        event.insertId = "id-1";
+        event.eventType = "Level\x1b]0;owned\x07\x1b[2J";
+        event.body = "{}";
+        outbox->Append(event);
+    }
+    CLI::App cli;
+    int exitCode = -1;
+    AddAnalyticsCommand(cli, exitCode, [] { return fs::path(); });
+    const std::string dirText = dir.string();
+    const char* argv[] = {"bimbop", "analytics", "--data-dir", dirText.c_str()};
+    ::testing::internal::CaptureStdout();
+    cli.parse(4, argv);
+    const std::string table = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(table.find('\x1b'), std::string::npos) << table;
+    EXPECT_NE(table.find("Level\\x1b]0;owned"), std::string::npos) << table;
+}
+
 }  // namespace
 }  // namespace app

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <string>
 #include <thread>
 
 #include "engine/log/console_markup.h"
+#include "engine/log/terminal_text.h"
 
 namespace engine {
 namespace {
@@ -48,6 +50,35 @@ TEST(ConsoleTextTest, ColourTagsBecomeTerminalColoursOrAreRemoved) {
     for (const ConsoleCase& c : cases) {
         EXPECT_EQ(ConsoleText(c.line, true, "\033[33m"), c.terminal) << c.line;
         EXPECT_EQ(ConsoleText(c.line, false, "\033[33m"), c.elsewhere) << c.line;
+    }
+}
+
+TEST(TerminalSafeTest, ControlCharactersBecomeVisibleEscapes) {
+    const struct {
+        std::string text;
+        std::string safe;
+    } cases[] = {
+        {"\x1b]0;owned\x07\x1b[2J", "\\x1b]0;owned\\x07\\x1b[2J"},
+        {"a\tb\nc\rd\x7f", "a\tb\nc\\x0dd\\x7f"},
+        {std::string("nul\0x", 5), "nul\\x00x"},
+        {"csi \xc2\x9b"
+         "2J, \xc2\xa0 kept",
+         "csi \\u009b2J, \xc2\xa0 kept"},
+        {"caf\xc3\xa9 \xff\xc2", "caf\xc3\xa9 \xff\xc2"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TerminalSafe(c.text), c.safe) << c.text;
+    }
+}
+
+TEST(LogTest, ControlCharactersReachTheConsoleEscaped) {
+    ::testing::internal::CaptureStderr();
+    Log::Error("Upload: the service answered: \x1b]0;owned\x07\x1b[2J\nsecond line");
+    const std::string console = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(console.find("answered: \\x1b]0;owned\\x07\\x1b[2J\nsecond line"), std::string::npos)
+        << console;
+    if (isatty(STDERR_FILENO) != 1) {
+        EXPECT_EQ(console.find('\x1b'), std::string::npos) << "a raw escape reached the terminal";
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -110,6 +111,8 @@ TEST_F(OutboxAppsFlyerTest, OrganicAnswersAfterTheDelayOnTheMainThreadAndAgainOn
 TEST_F(OutboxAppsFlyerTest, TheOtherSourcesAnswerAsConfigured) {
     const auto file = dir_.Path() / "conversion.json";
     std::ofstream(file) << R"({"media_source":"campaign_a"})";
+    const auto fifo = dir_.Path() / "conversion.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     testing::LoopbackServer server;
     server.SetFallback({200, R"({"media_source":"from_url"})"});
     testing::LoopbackServer oversized;
@@ -119,7 +122,11 @@ TEST_F(OutboxAppsFlyerTest, TheOtherSourcesAnswerAsConfigured) {
         {"fail:no attribution today", "fail no attribution today"},
         {"file:" + file.string(), R"(ok {"media_source":"campaign_a"})"},
         {"file:" + (dir_.Path() / "missing.json").string(),
-         "fail cannot read the conversion data file " + (dir_.Path() / "missing.json").string()},
+         "fail cannot read the conversion data file " + (dir_.Path() / "missing.json").string() +
+             ": No such file or directory"},
+        // A fifo nobody writes to would hold up the start for ever: only regular files are read.
+        {"file:" + fifo.string(), "fail cannot read the conversion data file " + fifo.string() +
+                                      ": it is not a regular file"},
         {"url:" + server.Url("/conversion"), R"(ok {"media_source":"from_url"})"},
         {"url:" + oversized.Url("/conversion"),
          "fail GET " + oversized.Url("/conversion") +

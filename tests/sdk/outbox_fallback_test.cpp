@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -14,13 +15,16 @@
 #include "engine/log/log.h"
 #include "sdk/outbox.h"
 #include "sdk/outbox_names.h"
+#include "support/foreign_wal.h"
 #include "support/full_disk.h"
+#include "support/open_file_limit.h"
 #include "support/temp_dir.h"
 
 namespace sdk {
 namespace {
 
 using sdk::testing::Names;
+using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -89,13 +93,6 @@ TEST(OutboxFallbackTest, AnUnusableOutboxIsMovedAsideAndAFreshOneMade) {
              std::ofstream(file / "inside") << "kept";
          }},
     };
-    // Root writes read-only files anyway.
-    if (::geteuid() != 0) {
-        cases.push_back({"a read-only file", [](const auto& file, const auto&) {
-                             RunSql(file, "CREATE TABLE other (x)");
-                             std::filesystem::permissions(file, std::filesystem::perms::owner_read);
-                         }});
-    }
     for (const Unusable& unusable : cases) {
         SCOPED_TRACE(unusable.name);
         engine::testing::TempDir dir;
@@ -119,6 +116,79 @@ TEST(OutboxFallbackTest, AnUnusableOutboxIsMovedAsideAndAFreshOneMade) {
             EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not ours");
         }
     }
+}
+
+// A healthy outbox that cannot be opened for a passing reason stays where it is, with what is
+// waiting in it: this run keeps its events in memory, and the next one finds them all.
+TEST(OutboxFallbackTest, AHealthyOutboxThatFailsToOpenIsLeftWhereItIs) {
+    engine::testing::TempDir dir;
+    Outbox::Open(dir.Path())->Append(Event("waiting"));
+    // Root may write any file, so a file without write permission only holds for others.
+    const bool readOnlyHolds = ::geteuid() != 0;
+    for (const bool readOnly : {false, true}) {
+        if ((readOnly && !readOnlyHolds) ||
+            (!readOnly && !engine::testing::OpenFileLimit::Reliable())) {
+            continue;
+        }
+        SCOPED_TRACE(readOnly ? "a read-only file" : "too many open files");
+        const std::filesystem::path file = dir.Path() / Outbox::kFileName;
+        engine::LogCapture log;
+        {
+            std::optional<engine::testing::OpenFileLimit> limit;
+            if (readOnly) {
+                std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+            } else {
+                limit.emplace(0);
+            }
+            auto outbox = Outbox::Open(dir.Path());
+            limit.reset();
+            EXPECT_TRUE(outbox->InMemory());
+            EXPECT_TRUE(outbox->Append(Event("in-memory")));
+            EXPECT_EQ(outbox->Count("amplitude"), 1u);
+        }
+        std::filesystem::permissions(
+            file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        EXPECT_THAT(MovedAside(dir.Path()), IsEmpty());
+        EXPECT_THAT(log.Lines(engine::LogLevel::Error), IsEmpty());
+        EXPECT_THAT(log.Lines(engine::LogLevel::Warning),
+                    ElementsAre(HasSubstr("keeping them in memory for this run"),
+                                HasSubstr("1 event kept in memory could not be written")));
+        EXPECT_THAT(Names(Outbox::Open(dir.Path())->All()), ElementsAre("waiting"));
+    }
+}
+
+// A write-ahead log from another database shows that database's tables: the outbox is moved
+// aside with the log, untouched, and a new one started; nothing waiting is lost in the copy.
+TEST(OutboxFallbackTest, AForeignWriteAheadLogMovesTheOutboxAsideWithIt) {
+    engine::testing::TempDir dir;
+    engine::testing::TempDir elsewhere;
+    const std::filesystem::path file = dir.Path() / Outbox::kFileName;
+    {
+        auto outbox = Outbox::Open(dir.Path());
+        for (int i = 0; i < 14; ++i) {
+            outbox->Append(Event("e" + std::to_string(i)));
+        }
+    }
+    ASSERT_FALSE(std::filesystem::exists(file.string() + "-wal"));
+    const std::string foreignLog = engine::testing::PlaceForeignWriteAheadLog(file);
+
+    engine::LogCapture log;
+    {
+        auto outbox = Outbox::Open(dir.Path());
+        EXPECT_FALSE(outbox->InMemory());
+        EXPECT_EQ(outbox->Count("amplitude"), 0u);
+    }
+    const auto moved = MovedAside(dir.Path());
+    ASSERT_THAT(moved, SizeIs(1));
+    EXPECT_THAT(
+        log.Lines(engine::LogLevel::Error),
+        ElementsAre(AllOf(HasSubstr("moved aside as " + moved[0].string()), HasSubstr("scores"))));
+    std::ifstream in(moved[0].string() + "-wal", std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == foreignLog);
+    // Without the foreign log the copy is the outbox it was.
+    std::filesystem::remove(moved[0].string() + "-wal");
+    std::filesystem::rename(moved[0], elsewhere.Path() / Outbox::kFileName);
+    EXPECT_THAT(Outbox::Open(elsewhere.Path())->All(), SizeIs(14));
 }
 
 TEST(OutboxFallbackTest, AnUnwritableDataDirectoryKeepsEventsInMemoryWithinTheLimits) {
@@ -149,6 +219,26 @@ TEST(OutboxFallbackTest, AnUnwritableDataDirectoryKeepsEventsInMemoryWithinTheLi
     EXPECT_THAT(warnings[0], HasSubstr(dir.string()));
     EXPECT_THAT(warnings[1], HasSubstr("dropped the 2 oldest events"));
     EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
+// Events the file never took are lost when the process ends; the warning counts them.
+TEST(OutboxFallbackTest, ClosingOnAFullDiskCountsTheEventsItLoses) {
+    engine::testing::TempDir dir;
+    auto outbox = Outbox::Open(dir.Path());
+    ASSERT_TRUE(outbox->Append(Event("kept")));
+    engine::LogCapture log;
+    {
+        const engine::testing::FullDisk full;
+        for (int i = 0; i < 3; ++i) {
+            outbox->Append(Event("held" + std::to_string(i), 4096));
+        }
+        outbox.reset();
+    }
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
+                             "Outbox: 3 events held in memory could not be written to " +
+                                 (dir.Path() / Outbox::kFileName).string() +
+                                 " and are lost with this run"));
+    EXPECT_THAT(Names(Outbox::Open(dir.Path())->All()), ElementsAre("kept"));
 }
 
 TEST(OutboxFallbackTest, AFullDiskHoldsEventsInMemoryAndWritesThemWhenSpaceReturns) {

@@ -59,6 +59,19 @@ TEST_F(RealServicesTest, AnUnreadableAttributionSourceIsRefusedByName) {
     }
 }
 
+TEST_F(RealServicesTest, ALinkAtTheUploadLockIsRefusedSayingWhatToRemove) {
+    engine::testing::TempDir elsewhere;
+    const std::filesystem::path lock = dir_.Path() / RealServices::kUploadLockName;
+    std::filesystem::create_symlink(elsewhere.Path() / "target", lock);
+    try {
+        MakeRealServices(dir_.Path(), {}, clock_);
+        FAIL() << "started with a link at " << lock;
+    } catch (const engine::LockFileOccupied& error) {
+        EXPECT_THAT(error.what(), HasSubstr("remove " + lock.string()));
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(lock));
+}
+
 TEST_F(RealServicesTest, TheSocialSdkKeepsItsSettingsForTheInspectorAndSendsNothing) {
     auto services = MakeRealServices(dir_.Path(), {}, clock_);
     FacebookSdk& facebook = services->View().facebook;

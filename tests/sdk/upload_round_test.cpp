@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/log/log.h"
+#include "engine/store/sqlite_database.h"
 #include "sdk/amplitude_protocol.h"
 #include "sdk/appsflyer_protocol.h"
 #include "sdk/curl_transport.h"
@@ -269,6 +270,53 @@ INSTANTIATE_TEST_SUITE_P(
                                  milliseconds(500), milliseconds(1500)},
                       AnswerCase{"TimedOut", std::nullopt, RoundOutcome::Failed, milliseconds(500),
                                  milliseconds(1500)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// One answer whose bookkeeping the outbox cannot do while another connection holds its write
+// lock: the round ends at once as failed, so the same event is not sent again and again.
+struct UnrecordedCase {
+    const char* name;
+    Reply reply;
+    std::size_t padding;
+    std::size_t requests;
+};
+
+class UnrecordedAnswerTest : public UploadRoundTest,
+                             public ::testing::WithParamInterface<UnrecordedCase> {};
+
+TEST_P(UnrecordedAnswerTest, EndsTheRoundAsFailedAndKeepsTheEvent) {
+    const UnrecordedCase& answer = GetParam();
+    AddEvents(1, answer.padding);
+    LoopbackServer server;
+    server.SetFallback(answer.reply);
+    engine::sqlite::Database other(outbox_->FilePath(), engine::sqlite::Database::Mode::ReadWrite);
+    std::optional<engine::sqlite::Transaction> writing;
+    writing.emplace(other, "holding the write lock");
+    AmplitudeProtocol protocol(server.Url(), kKey);
+    CurlTransport transport;
+    RoundOptions options;
+    options.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    engine::LogCapture log;
+    const RoundReport report = RunUploadRound(*outbox_, protocol, transport, options);
+    EXPECT_EQ(report.outcome, RoundOutcome::Failed);
+    EXPECT_EQ(server.Requests().size(), answer.requests);
+    EXPECT_EQ(report.dropped, 0u);
+    EXPECT_THAT(report.lastAnswer, HasSubstr("but the outbox failed at"));
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "Upload: dropped"));
+    writing.reset();
+    EXPECT_THAT(Waiting(), ElementsAre("e0"));
+    RetrySchedule schedule([] { return 1.0; });
+    EXPECT_EQ(WaitAfter(report.outcome, schedule), std::chrono::seconds(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, UnrecordedAnswerTest,
+    ::testing::Values(UnrecordedCase{"Accepted", Reply{200, "{}"}, 0, 1},
+                      UnrecordedCase{"NamedInvalid",
+                                     Reply{400, R"({"events_with_invalid_fields":{"a":[0]}})"}, 0,
+                                     1},
+                      UnrecordedCase{"TooLargeAlone", Reply{413, "{}"}, 0, 1},
+                      UnrecordedCase{"LargerThanARequest", Reply{}, 1024 * 1024, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UploadRoundTest, NoNetworkFailsWithoutLosingAnything) {

@@ -13,6 +13,7 @@
 #include "app/command_line/analytics_report.h"
 #include "engine/json/json_record.h"
 #include "engine/log/log.h"
+#include "engine/log/terminal_text.h"
 #include "engine/platform/resources.h"
 #include "engine/store/lock_file.h"
 #include "sdk/local_facebook.h"
@@ -108,7 +109,7 @@ void Show(const AnalyticsOptions& options, const std::filesystem::path& dir) {
     if (options.json) {
         WriteOutboxJson(std::cout, snapshot);
     } else if (options.htmlFile.empty()) {
-        std::cout << OutboxTable(snapshot);
+        std::cout << engine::TerminalSafe(OutboxTable(snapshot));
     }
 }
 
@@ -175,7 +176,8 @@ int Flush(const std::filesystem::path& dir) {
     for (const sdk::ServiceFlush& flush : sdk::FlushOutbox(*outbox, FlushConfig(), kFlushBound)) {
         std::cout << flush.service << ": ";
         if (!flush.configured) {
-            std::cout << "not uploaded: " << flush.reason << "; " << Waiting(flush.left) << '\n';
+            std::cout << "not uploaded: " << engine::TerminalSafe(flush.reason) << "; "
+                      << Waiting(flush.left) << '\n';
             // Events that wait for a service that was not uploaded to are a failed flush.
             if (flush.left > 0) {
                 exitCode = 1;
@@ -186,7 +188,7 @@ int Flush(const std::filesystem::path& dir) {
         std::cout << "delivered " << report.delivered << ", dropped " << report.dropped << " in "
                   << report.requests << " requests";
         if (!report.lastAnswer.empty()) {
-            std::cout << " (last answer " << report.lastAnswer << ")";
+            std::cout << " (last answer " << engine::TerminalSafe(report.lastAnswer) << ")";
         }
         std::cout << "; " << Waiting(flush.left) << '\n';
         if (flush.left > 0) {

@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/command_line/stored_values.h"
 #include "engine/store/stored_settings.h"
+#include "engine/store/stored_values_json.h"
 #include "game/game_manager.h"
 
 namespace app {
@@ -103,7 +103,7 @@ void AddPrefsCommand(CLI::App& cli, int& exitCode) {
         WithStore(
             *options, Access::Read, exitCode,
             [](engine::StoredSettings& store) {
-                std::cout << StoredValuesJson(store).dump(2) << '\n';
+                std::cout << engine::StoredValuesJson(store).dump(2) << '\n';
                 return 0;
             },
             [] {
@@ -122,7 +122,7 @@ void AddPrefsCommand(CLI::App& cli, int& exitCode) {
                 if (!store.HasKey(options->key)) {
                     return NoKey("get", options->key);
                 }
-                const auto value = StoredValueJson(store, options->key);
+                const auto value = engine::StoredValueJson(store, options->key);
                 std::cout << (value.is_string() ? value.get<std::string>() : value.dump()) << '\n';
                 return 0;
             },

@@ -13,6 +13,7 @@
 #include "app/command_line/utc_instant.h"
 #include "app/scripted_play/play_script.h"
 #include "app/scripted_play/temporary_directory.h"
+#include "engine/platform/output_file.h"
 #include "sdk/in_game_advert/advert_settings.h"
 #include "sdk/services_config.h"
 
@@ -79,14 +80,15 @@ void Play(const ScriptOptions& options, const ScriptRunner::Screenshotter& scree
     }
     const std::string script = ReadFile(options.script);
 
-    std::ofstream file;
+    std::optional<engine::OutputFile> file;
     if (!options.out.empty()) {
-        file.open(options.out, std::ios::binary | std::ios::trunc);
-        if (!file) {
-            throw CLI::ValidationError("--out", "cannot write the transcript to " + options.out);
+        try {
+            file.emplace(options.out);
+        } catch (const std::exception& error) {
+            throw CLI::ValidationError("--out", error.what());
         }
     }
-    std::ostream& out = options.out.empty() ? std::cout : file;
+    std::ostream& out = file ? file->Stream() : std::cout;
 
     std::optional<TemporaryDirectory> scratch;
     if (options.dataDir.empty()) {
@@ -98,6 +100,17 @@ void Play(const ScriptOptions& options, const ScriptRunner::Screenshotter& scree
     exitCode = PlayScript(
         script, options.script, settings, out,
         [&](ScriptRunner& runner) { runner.SetScreenshotter(screenshotter); }, &std::cerr);
+    // A transcript cut short by a full disk is a failure, wherever it went.
+    try {
+        if (file) {
+            file->Commit();
+        } else if (!std::cout.flush()) {
+            throw std::runtime_error("cannot write the transcript to the standard output");
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "bimbop script: " << error.what() << '\n';
+        exitCode = 1;
+    }
 }
 
 }  // namespace

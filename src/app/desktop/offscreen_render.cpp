@@ -9,6 +9,7 @@
 #include "app/desktop/scene_renderer.h"
 #include "app/desktop/sdl_library.h"
 #include "engine/input/screen.h"
+#include "engine/platform/output_file.h"
 #include "engine/platform/resources.h"
 
 namespace app::desktop {
@@ -37,11 +38,50 @@ SurfacePtr RenderToSurface(const engine::World& world) {
     return surface;
 }
 
+namespace {
+
+// SDL's stream of bytes into memory: the encoder's writes cannot fail, and the file is written
+// afterwards with every step checked.
+std::size_t AppendToString(SDL_RWops* stream, const void* bytes, std::size_t size,
+                           std::size_t count) {
+    auto* into = static_cast<std::string*>(stream->hidden.unknown.data1);
+    into->append(static_cast<const char*>(bytes), size * count);
+    return count;
+}
+
+std::string EncodePng(SDL_Surface& surface) {
+    std::string png;
+    SDL_RWops* stream = SDL_AllocRW();
+    if (stream == nullptr) {
+        throw std::runtime_error(std::string("SDL_AllocRW failed: ") + SDL_GetError());
+    }
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    stream->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    stream->read = [](SDL_RWops*, void*, std::size_t, std::size_t) -> std::size_t { return 0; };
+    stream->write = AppendToString;
+    stream->close = [](SDL_RWops* self) {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    stream->hidden.unknown.data1 = &png;
+    if (IMG_SavePNG_RW(&surface, stream, 1) != 0) {
+        throw std::runtime_error(std::string("encoding the PNG: ") + IMG_GetError());
+    }
+    return png;
+}
+
+}  // namespace
+
 void RenderToPng(const engine::World& world, const std::filesystem::path& file) {
     const SurfacePtr surface = RenderToSurface(world);
-    if (IMG_SavePNG(surface.get(), file.c_str()) != 0) {
-        throw std::runtime_error("screenshot " + file.string() + ": " + IMG_GetError());
+    std::string png;
+    try {
+        png = EncodePng(*surface);
+    } catch (const std::exception& error) {
+        throw std::runtime_error("screenshot " + file.string() + ": " + error.what());
     }
+    engine::WriteWholeFile(file, png);
 }
 
 std::string WriteScreenshot(engine::World& world, const std::filesystem::path& file) {

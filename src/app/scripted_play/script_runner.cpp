@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "app/command_line/stored_values.h"
 #include "app/scripted_play/game_state.h"
 #include "app/scripted_play/script_targets.h"
+#include "engine/store/stored_values_json.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_field.h"
 #include "game/game_manager.h"
@@ -475,7 +475,7 @@ std::string ScriptRunner::Do(const DumpCommand&) {
 }
 
 std::string ScriptRunner::Do(const PrefsCommand&) {
-    transcript_.Write("prefs", {{"values", StoredValuesJson(launch_->Store())}});
+    transcript_.Write("prefs", {{"values", engine::StoredValuesJson(launch_->Store())}});
     return "";
 }
 

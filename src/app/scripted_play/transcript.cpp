@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "engine/log/terminal_text.h"
 
 namespace app {
 
@@ -53,7 +54,7 @@ void Transcript::Error(std::string_view text) {
     Write("error", {{"text", text}});
     if (errorEcho_ != nullptr) {
         std::lock_guard lock(mutex_);
-        *errorEcho_ << echoPrefix_ << text << '\n' << std::flush;
+        *errorEcho_ << echoPrefix_ << engine::TerminalSafe(text) << '\n' << std::flush;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/core/component.h"
+#include "engine/core/exception_text.h"
 #include "engine/core/scene_object.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
@@ -14,15 +15,8 @@ namespace {
 // Frame deltas summed in floating point land a hair before a wait's exact end.
 constexpr double kWakeTolerance = 1e-6;
 void LogFailure(const Component& owner, const std::exception_ptr& failure) {
-    std::string text = "routine of " + std::string(owner.TypeName()) + " on '" +
-                       owner.Object().Path() + "' ended by an exception";
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        text += std::string(": ") + error.what();
-    } catch (...) {
-    }
-    Log::Exception(text);
+    Log::Exception("routine of " + std::string(owner.TypeName()) + " on '" + owner.Object().Path() +
+                   "' ended by an exception: " + ExceptionText(failure));
 }
 
 }  // namespace

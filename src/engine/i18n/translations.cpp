@@ -3,10 +3,7 @@
 #include <boost/locale/generator.hpp>
 #include <boost/locale/message.hpp>
 
-#include <cstdlib>
-#include <mutex>
-#include <optional>
-
+#include "engine/core/overridable_root.h"
 #include "engine/core/runtime_instance.h"
 #include "engine/i18n/languages.h"
 
@@ -16,14 +13,9 @@ namespace {
 
 constexpr const char* kDomain = "bimbop";
 
-struct RootState {
-    std::mutex mutex;
-    std::optional<std::filesystem::path> overridden;
-};
-
-RootState& Root() {
-    static RootState state;
-    return state;
+OverridableRoot& Root() {
+    static OverridableRoot root("BIMBOP_LOCALE", DefaultCatalogueRoot);
+    return root;
 }
 
 // A locale whose messages come from the language's catalogue. Boost.Locale reads the .mo
@@ -46,21 +38,11 @@ std::shared_ptr<Translations> Translations::Install(std::shared_ptr<Translations
 }
 
 std::filesystem::path Translations::CatalogueRoot() {
-    {
-        std::lock_guard lock(Root().mutex);
-        if (Root().overridden) {
-            return *Root().overridden;
-        }
-    }
-    if (const char* fromEnvironment = std::getenv("BIMBOP_LOCALE")) {
-        return fromEnvironment;
-    }
-    return DefaultCatalogueRoot();
+    return Root().Get();
 }
 
 void Translations::SetCatalogueRoot(std::filesystem::path root) {
-    std::lock_guard lock(Root().mutex);
-    Root().overridden = std::move(root);
+    Root().Set(std::move(root));
 }
 
 Translations::Translations()

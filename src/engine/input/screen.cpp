@@ -12,8 +12,4 @@ int Screen::Height() {
     return Device().screenHeight;
 }
 
-float Screen::Dpi() {
-    return Device().screenDpi;
-}
-
 }  // namespace engine

@@ -10,8 +10,6 @@ struct Screen {
     static int Width();
     /// Height in pixels.
     static int Height();
-    /// Density in dots per inch (headless: 96).
-    static float Dpi();
     static Vector2 Size() { return {static_cast<float>(Width()), static_cast<float>(Height())}; }
 };
 

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "engine/log/console_markup.h"
+#include "engine/log/terminal_text.h"
 
 namespace engine {
 
@@ -101,7 +102,8 @@ void ConsoleLogSink::Write(LogLevel level, std::string_view line) {
             start = "\033[31m";
             break;
     }
-    const std::string text = ConsoleText(line, colour, colour ? start : "");
+    // Escaped before the colour tags become the terminal's own escapes.
+    const std::string text = ConsoleText(TerminalSafe(line), colour, colour ? start : "");
     if (colour && *start != '\0') {
         std::fprintf(stderr, "%s%s\033[0m\n", start, text.c_str());
     } else {

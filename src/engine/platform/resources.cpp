@@ -1,18 +1,19 @@
 #include "engine/platform/resources.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <vector>
+
+#include "engine/core/overridable_root.h"
 
 namespace engine {
 
 namespace {
 
 struct RootState {
+    OverridableRoot assets{"BIMBOP_ASSETS", DefaultAssetsRoot};
     std::mutex mutex;
-    std::optional<std::filesystem::path> overridden;
     std::vector<std::filesystem::path> searchRoots;
 };
 
@@ -36,21 +37,11 @@ bool StaysInside(const std::filesystem::path& relative) {
 }  // namespace
 
 std::filesystem::path Resources::AssetsRoot() {
-    {
-        std::lock_guard lock(State().mutex);
-        if (State().overridden) {
-            return *State().overridden;
-        }
-    }
-    if (const char* fromEnvironment = std::getenv("BIMBOP_ASSETS")) {
-        return fromEnvironment;
-    }
-    return DefaultAssetsRoot();
+    return State().assets.Get();
 }
 
 void Resources::SetAssetsRoot(std::filesystem::path root) {
-    std::lock_guard lock(State().mutex);
-    State().overridden = std::move(root);
+    State().assets.Set(std::move(root));
 }
 
 void Resources::AddSearchRoot(std::filesystem::path root) {

@@ -62,8 +62,6 @@ class EngineRuntime {
     Physics2D& GetPhysics() { return physics_; }
     /// The tweens of this world.
     Tweens& GetTweens() { return tweens_; }
-    /// The particle emitters' stepper.
-    ParticleSimulation& GetParticles() { return particles_; }
 
   private:
     LaunchInstances instances_;

@@ -292,17 +292,41 @@ bool SceneBuilder::BuildLevel(const nlohmann::json& level, SceneObject* parent, 
 bool SceneBuilder::BuildObject(const nlohmann::json& definition, SceneObject* parent,
                                std::size_t index, const Source& source, bool levelFile,
                                SceneObject** built) {
+    const std::optional<std::string> name =
+        CheckedObjectName(definition, parent, index, source, levelFile);
+    if (!name) {
+        return false;
+    }
+    SceneObject* object = CreateNamedObject(*name, parent);
+    if (built != nullptr) {
+        *built = object;
+    }
+    if (!ReadObjectMembers(definition, *object, source)) {
+        return false;
+    }
+    if (levelFile && !ReadLevelLines(definition, object->Path(), source)) {
+        return false;
+    }
+    return BuildChildren(definition, *object, source);
+}
+
+std::optional<std::string> SceneBuilder::CheckedObjectName(const nlohmann::json& definition,
+                                                           SceneObject* parent, std::size_t index,
+                                                           const Source& source, bool levelFile) {
     const std::string slot = SlotPath(parent, index);
     const auto name = definition.find("name");
     if (name == definition.end()) {
-        return Fail(source, slot, "missing member 'name'");
+        Fail(source, slot, "missing member 'name'");
+        return std::nullopt;
     }
     if (!name->is_string()) {
-        return Fail(source, slot, "member 'name': " + Expected("a string", *name));
+        Fail(source, slot, "member 'name': " + Expected("a string", *name));
+        return std::nullopt;
     }
     const std::string& text = name->get_ref<const std::string&>();
     if (text.empty() || text == "." || text == ".." || text.find('/') != std::string::npos) {
-        return Fail(source, slot, "object name '" + text + "' is empty, '.', '..' or has a '/'");
+        Fail(source, slot, "object name '" + text + "' is empty, '.', '..' or has a '/'");
+        return std::nullopt;
     }
     const std::string definitionPath = parent == nullptr ? text : parent->Path() + "/" + text;
     for (const auto& [member, value] : definition.items()) {
@@ -313,80 +337,95 @@ bool SceneBuilder::BuildObject(const nlohmann::json& definition, SceneObject* pa
             (!split &&
              (base == "name" || base == "transform" || base == "components" || base == "children"));
         if (!known) {
-            return Fail(source, definitionPath, "unknown member '" + member + "'");
+            Fail(source, definitionPath, "unknown member '" + member + "'");
+            return std::nullopt;
         }
         if (split) {
             if (std::string problem = CheckLanguageSuffix(member, split->second);
                 !problem.empty()) {
-                return Fail(source, definitionPath, problem);
+                Fail(source, definitionPath, problem);
+                return std::nullopt;
             }
         }
     }
+    return text;
+}
 
-    SceneObject* object = world_.CreateObject(text, parent);
+SceneObject* SceneBuilder::CreateNamedObject(const std::string& name, SceneObject* parent) {
+    SceneObject* object = world_.CreateObject(name, parent);
     if (parent == nullptr) {
         roots_.push_back(object);
     }
-    if (built != nullptr) {
-        *built = object;
-    }
-    const std::string path = object->Path();
-    const auto [entry, added] = byPath_.try_emplace(path, object);
+    // Two siblings of one name make their path ambiguous: neither can be found by it.
+    const auto [entry, added] = byPath_.try_emplace(object->Path(), object);
     if (!added) {
         entry->second = nullptr;
     }
+    return object;
+}
 
+bool SceneBuilder::ReadObjectMembers(const nlohmann::json& definition, SceneObject& object,
+                                     const Source& source) {
+    const std::string path = object.Path();
     if (const nlohmann::json* active = MemberInLanguage(definition, "active")) {
         if (!active->is_boolean()) {
             return Fail(source, path, "member 'active': " + Expected("a boolean", *active));
         }
         // Before the children exist, so that they are made inactive in the hierarchy at once.
-        object->SetActive(active->get<bool>());
+        object.SetActive(active->get<bool>());
     }
     if (const auto transform = definition.find("transform"); transform != definition.end()) {
         if (!transform->is_object()) {
             return Fail(source, path, "member 'transform': " + Expected("an object", *transform));
         }
-        pending_.push_back({object, nullptr, nullptr, &*transform, &source});
+        pending_.push_back({&object, nullptr, nullptr, &*transform, &source});
     }
     if (const auto components = definition.find("components"); components != definition.end()) {
-        if (!AddComponents(*components, *object, source)) {
+        return AddComponents(*components, object, source);
+    }
+    return true;
+}
+
+bool SceneBuilder::ReadLevelLines(const nlohmann::json& definition, const std::string& path,
+                                  const Source& source) {
+    LevelSolution level{path, source.name, {}, {}};
+    bool carriesLines = false;
+    for (auto [member, lines] :
+         {std::pair{"solution", &level.lines}, std::pair{"wrongMove", &level.wrongMove}}) {
+        const nlohmann::json* found = MemberInLanguage(definition, member);
+        if (found == nullptr) {
+            continue;
+        }
+        const bool strings = found->is_array() && std::all_of(found->begin(), found->end(),
+                                                              [](const nlohmann::json& line) {
+                                                                  return line.is_string();
+                                                              });
+        if (!strings) {
+            return Fail(source, path,
+                        std::string("member '") + member +
+                            "': expected an array of script lines (strings)");
+        }
+        *lines = found->get<std::vector<std::string>>();
+        carriesLines = true;
+    }
+    if (carriesLines) {
+        solutions_.push_back(std::move(level));
+    }
+    return true;
+}
+
+bool SceneBuilder::BuildChildren(const nlohmann::json& definition, SceneObject& object,
+                                 const Source& source) {
+    const auto children = definition.find("children");
+    if (children == definition.end()) {
+        return true;
+    }
+    if (!children->is_array()) {
+        return Fail(source, object.Path(), "member 'children': " + Expected("an array", *children));
+    }
+    for (std::size_t i = 0; i < children->size(); ++i) {
+        if (!BuildEntry((*children)[i], &object, i, source)) {
             return false;
-        }
-    }
-    if (levelFile) {
-        LevelSolution level{path, source.name, {}, {}};
-        bool carriesLines = false;
-        for (auto [member, lines] :
-             {std::pair{"solution", &level.lines}, std::pair{"wrongMove", &level.wrongMove}}) {
-            const nlohmann::json* found = MemberInLanguage(definition, member);
-            if (found == nullptr) {
-                continue;
-            }
-            const bool strings = found->is_array() && std::all_of(found->begin(), found->end(),
-                                                                  [](const nlohmann::json& line) {
-                                                                      return line.is_string();
-                                                                  });
-            if (!strings) {
-                return Fail(source, path,
-                            std::string("member '") + member +
-                                "': expected an array of script lines (strings)");
-            }
-            *lines = found->get<std::vector<std::string>>();
-            carriesLines = true;
-        }
-        if (carriesLines) {
-            solutions_.push_back(std::move(level));
-        }
-    }
-    if (const auto children = definition.find("children"); children != definition.end()) {
-        if (!children->is_array()) {
-            return Fail(source, path, "member 'children': " + Expected("an array", *children));
-        }
-        for (std::size_t i = 0; i < children->size(); ++i) {
-            if (!BuildEntry((*children)[i], object, i, source)) {
-                return false;
-            }
         }
     }
     return true;

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -78,6 +79,19 @@ class SceneBuilder {
 
     bool BuildObject(const nlohmann::json& definition, SceneObject* parent, std::size_t index,
                      const Source& source, bool levelFile, SceneObject** built = nullptr);
+    // The definition's name once it and every member are known to be valid, else nullopt with
+    // the error set; a level file's root may also carry its solution and wrong move.
+    std::optional<std::string> CheckedObjectName(const nlohmann::json& definition,
+                                                 SceneObject* parent, std::size_t index,
+                                                 const Source& source, bool levelFile);
+    SceneObject* CreateNamedObject(const std::string& name, SceneObject* parent);
+    // The active flag, the transform (read later, with the other fields) and the components.
+    bool ReadObjectMembers(const nlohmann::json& definition, SceneObject& object,
+                           const Source& source);
+    // A level root's solution and wrong move, kept for the level checker.
+    bool ReadLevelLines(const nlohmann::json& definition, const std::string& path,
+                        const Source& source);
+    bool BuildChildren(const nlohmann::json& definition, SceneObject& object, const Source& source);
     // `built`, when given, receives the level's root as soon as it exists, even on failure.
     bool BuildLevel(const nlohmann::json& level, SceneObject* parent, std::size_t index,
                     const Source& source, std::string documentKey, SceneObject** built = nullptr);

@@ -46,11 +46,20 @@ FileDescriptor OpenOwnerOnly(const std::filesystem::path& file) {
     FileDescriptor fd(::open(file.c_str(), flags, S_IRUSR | S_IWUSR));
     if (fd.Get() < 0) {
         const int error = errno;
+        // Only something that is not a regular file occupies the name. A regular file that
+        // fails to open (no permission, a read-only disk, too many open files) may well be
+        // healthy, and stays where it is.
         struct stat status {};
-        const bool occupied = ::lstat(file.c_str(), &status) == 0;
-        throw DataFileError("cannot open " + file.string() + ": " +
-                                (error == ELOOP ? "it is a symbolic link" : std::strerror(error)),
-                            occupied);
+        const bool occupied = ::lstat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+        std::string reason = std::strerror(error);
+        if (occupied && S_ISLNK(status.st_mode)) {
+            reason = "it is a symbolic link";
+        } else if (occupied && S_ISDIR(status.st_mode)) {
+            reason = "it is a directory";
+        } else if (occupied) {
+            reason = "it is not a regular file";
+        }
+        throw DataFileError("cannot open " + file.string() + ": " + reason, occupied);
     }
     struct stat status {};
     if (::fstat(fd.Get(), &status) != 0) {

@@ -11,8 +11,9 @@ class DataFileError : public std::runtime_error {
   public:
     DataFileError(const std::string& message, bool occupied)
         : std::runtime_error(message), occupied_(occupied) {}
-    /// Something is at the path that is not a usable file of ours (a symbolic link, a
-    /// directory, a file we may not write): moving it aside frees the name.
+    /// Something is at the path that is not a regular file (a symbolic link, a directory, a
+    /// fifo): moving it aside frees the name. A regular file that failed to open (permissions,
+    /// a read-only disk, too many open files) does not occupy it.
     bool Occupied() const { return occupied_; }
 
   private:

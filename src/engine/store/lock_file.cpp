@@ -16,6 +16,10 @@ std::unique_ptr<LockFile> LockFile::TryAcquire(const std::filesystem::path& path
     try {
         fd = OpenOwnerOnly(path).Release();
     } catch (const DataFileError& error) {
+        if (error.Occupied()) {
+            throw LockFileOccupied(std::string("lock file: ") + error.what() + "; remove " +
+                                   path.string() + " and start again");
+        }
         throw std::runtime_error(std::string("lock file: ") + error.what());
     }
     int result;

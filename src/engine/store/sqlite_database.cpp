@@ -97,11 +97,14 @@ void Database::Closer::operator()(sqlite3* database) const {
 }
 
 Database::Database(const std::filesystem::path& file, Mode mode) {
-    const int flags = mode == Mode::Memory
-                          ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY
-                          : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
+    if (mode == Mode::Memory) {
+        flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY;
+    } else if (mode == Mode::ReadOnly) {
+        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW;
+    }
     std::string name = ":memory:";
-    if (mode == Mode::ReadWrite) {
+    if (mode != Mode::Memory) {
         // SQLite refuses a link anywhere in the name; the directory may be one (a data
         // directory on another disk, say), the file itself may not.
         std::error_code error;
@@ -157,6 +160,10 @@ void Database::RollBackQuietly() {
 
 void Database::SetBusyTimeout(int milliseconds) {
     sqlite3_busy_timeout(database_.get(), milliseconds);
+}
+
+void Database::KeepWriteAheadLogOnClose() {
+    sqlite3_db_config(database_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
 Transaction::Transaction(Database& database, std::string_view what)

@@ -79,6 +79,9 @@ class Database {
         ReadWrite,
         /// A private database in memory: nothing reaches the disk.
         Memory,
+        /// Read only, never creating the file; never through a symbolic link at the file
+        /// itself.
+        ReadOnly,
     };
 
     /// Throws Error naming the path when the file cannot be opened.
@@ -101,6 +104,9 @@ class Database {
     void RollBackQuietly();
     /// Gives up on a lock held by another connection after this long.
     void SetBusyTimeout(int milliseconds);
+    /// Closing leaves the write-ahead log as it is instead of copying it into the file: for a
+    /// file that is to be moved aside untouched.
+    void KeepWriteAheadLogOnClose();
 
   private:
     struct Closer {

@@ -1,5 +1,7 @@
 #include "engine/store/stored_settings.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <limits>
 #include <stdexcept>
@@ -88,6 +90,8 @@ std::unique_ptr<StoredSettings> StoredSettings::Open(const std::filesystem::path
         store->OpenFile();
     } catch (const InUse&) {
         throw;
+    } catch (const LockFileOccupied&) {
+        throw;
     } catch (const std::runtime_error& problem) {
         if (unwritable == WhenUnwritable::Fail) {
             throw;
@@ -117,6 +121,10 @@ void StoredSettings::OpenFile() {
     try {
         OpenDatabase(sqlite::Database::Mode::ReadWrite);
     } catch (const NotAStore& problem) {
+        if (database_) {
+            // A write-ahead log that is not the file's own goes aside with it, not into it.
+            database_->KeepWriteAheadLogOnClose();
+        }
         Close();
         const std::filesystem::path moved =
             MoveAsideCorruptDatabase(file_, std::chrono::system_clock::now());
@@ -129,9 +137,34 @@ void StoredSettings::OpenFile() {
 void StoredSettings::OpenInMemory(const std::string& reason) {
     Close();
     inMemory_ = true;
-    Log::Warning("stored settings cannot be kept in " + file_.string() + ": " + reason +
-                 "; keeping them in memory for this run");
     OpenDatabase(sqlite::Database::Mode::Memory);
+    const std::string read = ReadWhatRemains();
+    Log::Warning("stored settings cannot be kept in " + file_.string() + ": " + reason +
+                 "; keeping them in memory for this run" + read);
+}
+
+// The file could not be opened for writing, but it may still be read (a read-only copy, say):
+// the run then starts from what it holds, and the file stays as it is.
+std::string StoredSettings::ReadWhatRemains() {
+    struct stat status {};
+    if (::lstat(file_.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0) {
+        return {};
+    }
+    try {
+        sqlite::Database file(file_, sqlite::Database::Mode::ReadOnly);
+        CheckIntegrity(file);
+        LoadValues(file);
+    } catch (const std::exception& error) {
+        values_.clear();
+        return "; the file is left as it is, and could not be read either (" +
+               std::string(error.what()) + ")";
+    }
+    // Into the store in memory too, so that its writes find the keys it is meant to hold.
+    for (const auto& [key, value] : values_) {
+        changed_.insert(key);
+    }
+    return ", starting from the " + std::to_string(values_.size()) +
+           " keys read from the file, which is left as it is";
 }
 
 void StoredSettings::OpenDatabase(sqlite::Database::Mode mode) {
@@ -155,7 +188,7 @@ void StoredSettings::OpenDatabase(sqlite::Database::Mode mode) {
         CheckIntegrity(database);
         const bool empty = IsEmpty(database);
         if (!empty) {
-            LoadValues();
+            LoadValues(database);
             PrepareWrites();
         }
         if (mode == sqlite::Database::Mode::ReadWrite) {
@@ -182,8 +215,8 @@ void StoredSettings::OpenDatabase(sqlite::Database::Mode mode) {
     }
 }
 
-void StoredSettings::LoadValues() {
-    sqlite::Statement load = PrepareAgainstSchema(*database_, "SELECT key, value FROM settings");
+void StoredSettings::LoadValues(sqlite::Database& from) {
+    sqlite::Statement load = PrepareAgainstSchema(from, "SELECT key, value FROM settings");
     std::size_t row = 0;
     while (load.Step("reading settings")) {
         ++row;

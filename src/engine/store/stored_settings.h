@@ -50,10 +50,14 @@ class StoredSettings : public ApplicationListener {
     /// missing, and holds the directory's lock until destroyed. A file that is not a readable
     /// store (or a symbolic link, a directory, anything but a regular file) is moved aside as
     /// `<file>.corrupt-<UTC time>` with an error logged, and the store starts empty; a row of
-    /// a type the store does not hold is skipped with a warning naming its key. Throws
-    /// std::runtime_error naming the directory when another store (in any process) has it
-    /// open, or naming the path when it cannot be created, opened or moved aside (unless
-    /// `unwritable` says to keep the store in memory then).
+    /// a type the store does not hold is skipped with a warning naming its key. A regular file
+    /// that fails to open for another reason (permissions, a read-only disk, too many open
+    /// files) is left where it is. Throws std::runtime_error naming the directory when another
+    /// store (in any process) has it open, engine::LockFileOccupied when a link or other
+    /// non-file is at the lock file's name, or std::runtime_error naming the path when it
+    /// cannot be created, opened or moved aside (unless `unwritable` says to keep the store in
+    /// memory then: it starts from whatever the file still lets it read, changes staying in
+    /// memory for the run).
     static std::unique_ptr<StoredSettings> Open(const std::filesystem::path& dataDir,
                                                 StoreSync sync = StoreSync::Disk,
                                                 WhenUnwritable unwritable = WhenUnwritable::Fail);
@@ -105,7 +109,8 @@ class StoredSettings : public ApplicationListener {
     void OpenFile();
     void OpenInMemory(const std::string& reason);
     void OpenDatabase(sqlite::Database::Mode mode);
-    void LoadValues();
+    void LoadValues(sqlite::Database& from);
+    std::string ReadWhatRemains();
     void PrepareWrites();
     void Set(std::string_view key, Value value);
     void WriteChanges();

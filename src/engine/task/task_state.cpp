@@ -3,31 +3,18 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/exception_text.h"
 #include "engine/core/main_thread.h"
 #include "engine/log/log.h"
 
 namespace engine::task_detail {
-
-namespace {
-
-std::string Describe(const std::exception_ptr& exception) {
-    try {
-        std::rethrow_exception(exception);
-    } catch (const std::exception& failure) {
-        return failure.what();
-    } catch (...) {
-        return "an exception not derived from std::exception";
-    }
-}
-
-}  // namespace
 
 TaskStateBase::TaskStateBase() : queue_(MainThreadQueue::Current()) {}
 
 TaskStateBase::~TaskStateBase() {
     if (status_ == TaskStatus::Faulted && !observed_) {
         try {
-            Log::Exception("Unobserved task failure: " + Describe(exception_));
+            Log::Exception("Unobserved task failure: " + ExceptionText(exception_));
         } catch (...) {
             // A destructor must not throw; losing this line is the lesser harm.
         }

@@ -21,7 +21,8 @@ class Canvas;
 /// - Click goes at the release to the nearest handler of Click found at the press, when the
 ///   nearest handler of Click under the release point is the same object and the press has
 ///   not turned into a drag of a different object.
-/// - A drag begins once the finger has moved DragThreshold() pixels from where it went down;
+/// - A drag begins once the finger has moved the drag threshold's pixels (SetDragThreshold) from
+/// where it went down;
 ///   BeginDrag, then Drag for that and every later movement, then EndDrag at the release, go
 ///   to the nearest object found at the press that handles any of the three.
 /// - At a release, Up comes first, then Click, then EndDrag.
@@ -38,7 +39,6 @@ class EventSystem : public Component, public InputReceiver {
     void SetSelectedGameObject(SceneObject* object);
 
     /// Movement in screen pixels after which a press becomes a drag.
-    float DragThreshold() const { return dragThreshold_; }
     void SetDragThreshold(float pixels) { dragThreshold_ = pixels; }
 
     void OnInputFrame(const Input& input, const Camera& camera) override;

@@ -33,7 +33,6 @@ class InputField : public Selectable {
     void SetTextComponent(Text* text);
 
     /// The scene's calls after every change and at Enter; they run before the listeners.
-    const std::vector<Binding>& ChangeBindings() const { return changeBindings_; }
     void SetChangeBindings(std::vector<Binding> bindings) { changeBindings_ = std::move(bindings); }
     const std::vector<Binding>& SubmitBindings() const { return submitBindings_; }
     void SetSubmitBindings(std::vector<Binding> bindings) { submitBindings_ = std::move(bindings); }

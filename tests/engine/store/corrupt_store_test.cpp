@@ -11,6 +11,7 @@
 #include "engine/log/log.h"
 #include "engine/store/corrupt_file.h"
 #include "engine/store/stored_settings.h"
+#include "support/foreign_wal.h"
 #include "support/temp_dir.h"
 
 namespace engine {
@@ -60,6 +61,18 @@ void WriteTruncatedStore(const std::filesystem::path& dir) {
     std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
 }
 
+// The store's moved-aside copies in the directory.
+std::vector<std::filesystem::path> MovedAside(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> moved;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (std::regex_match(entry.path().filename().string(),
+                             std::regex(R"(settings\.sqlite\.corrupt-\d{8}T\d{6}Z)"))) {
+            moved.push_back(entry.path());
+        }
+    }
+    return moved;
+}
+
 struct Damage {
     const char* name;
     std::function<void(const std::filesystem::path& dir)> make;
@@ -104,13 +117,7 @@ TEST(CorruptStoreTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
         auto store = StoredSettings::Open(dir.Path());
 
         EXPECT_THAT(store->Keys(), IsEmpty());
-        std::vector<std::filesystem::path> moved;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
-            if (std::regex_match(entry.path().filename().string(),
-                                 std::regex(R"(settings\.sqlite\.corrupt-\d{8}T\d{6}Z)"))) {
-                moved.push_back(entry.path());
-            }
-        }
+        const std::vector<std::filesystem::path> moved = MovedAside(dir.Path());
         ASSERT_THAT(moved, SizeIs(1));
         EXPECT_TRUE(ReadBytes(moved[0]) == damaged) << "the moved file was altered";
         const std::vector<std::string> errors = capture.Lines(LogLevel::Error);
@@ -183,6 +190,28 @@ TEST(CorruptStoreTest, ARowWhoseKeyIsNotTextIsSkipped) {
 
     EXPECT_THAT(store->Keys(), ElementsAre("levelNo"));
     EXPECT_THAT(capture.Lines(LogLevel::Warning), ElementsAre(HasSubstr("key is not text")));
+}
+
+// Another database's write-ahead log beside the store shows that database's tables: the store
+// goes aside with the log untouched, and without the log the copy is the store it was.
+TEST(CorruptStoreTest, AForeignWriteAheadLogGoesAsideWithTheStoreUntouched) {
+    testing::TempDir dir;
+    testing::TempDir elsewhere;
+    {
+        auto store = StoredSettings::Open(dir.Path());
+        store->SetInt("levelNo", 9);
+    }
+    const std::string foreignLog =
+        testing::PlaceForeignWriteAheadLog(dir.Path() / StoredSettings::kFileName);
+
+    LogCapture capture;
+    EXPECT_THAT(StoredSettings::Open(dir.Path())->Keys(), IsEmpty());
+    const std::vector<std::filesystem::path> moved = MovedAside(dir.Path());
+    ASSERT_THAT(moved, SizeIs(1));
+    EXPECT_TRUE(ReadBytes(moved[0].string() + "-wal") == foreignLog);
+    std::filesystem::remove(moved[0].string() + "-wal");
+    std::filesystem::rename(moved[0], elsewhere.Path() / StoredSettings::kFileName);
+    EXPECT_EQ(StoredSettings::Open(elsewhere.Path())->GetInt("levelNo"), 9);
 }
 
 TEST(CorruptStoreTest, MovedAsideNamesCarryTheUtcTimeAndNeverOverwrite) {

@@ -9,7 +9,9 @@
 #include <limits>
 
 #include "engine/log/log.h"
+#include "engine/store/lock_file.h"
 #include "support/full_disk.h"
+#include "support/open_file_limit.h"
 #include "support/temp_dir.h"
 
 namespace engine {
@@ -244,6 +246,50 @@ TEST_F(StoredSettingsTest, AnUnwritableDirectoryKeepsTheStoreInMemoryOnlyWhenAsk
     EXPECT_THROW(StoredSettings::Open(dir_.Path(), StoreSync::Disk, WhenUnwritable::KeepInMemory),
                  std::runtime_error);
     EXPECT_FALSE(first->InMemory());
+}
+
+// A healthy store that cannot be opened for a passing reason stays where it is: the run goes on
+// from what it holds, in memory, and the next launch finds it as it was.
+TEST_F(StoredSettingsTest, AHealthyStoreThatFailsToOpenIsLeftWhereItIs) {
+    if (!testing::OpenFileLimit::Reliable()) {
+        GTEST_SKIP() << "a sanitized build cannot run out of descriptors cleanly";
+    }
+    {
+        auto store = Open();
+        store->SetInt("levelNo", 7);
+    }
+    LogCapture capture;
+    {
+        // The lock file opens; the store's own file is one descriptor too many.
+        const testing::OpenFileLimit limit(1);
+        auto store =
+            StoredSettings::Open(dir_.Path(), StoreSync::Disk, WhenUnwritable::KeepInMemory);
+        EXPECT_TRUE(store->InMemory());
+        store->SetInt("levelNo", 8);
+        EXPECT_TRUE(store->Flush());
+    }
+    EXPECT_THAT(capture.Lines(LogLevel::Error), IsEmpty());
+    EXPECT_THAT(capture.Lines(LogLevel::Warning), ElementsAre(HasSubstr("Too many open files")));
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+        EXPECT_THAT(entry.path().filename().string(), ::testing::Not(HasSubstr("corrupt")));
+    }
+    EXPECT_EQ(Open()->GetInt("levelNo"), 7);
+}
+
+// A lock file's name taken by a link is refused with what to remove, even when the store could
+// otherwise be kept in memory; the link and its target stay as they are.
+TEST_F(StoredSettingsTest, ALinkAtTheLockFileIsRefusedSayingWhatToRemove) {
+    testing::TempDir elsewhere;
+    std::ofstream(elsewhere.Path() / "target") << "kept";
+    const std::filesystem::path lock = dir_.Path() / "settings.sqlite.lock";
+    std::filesystem::create_symlink(elsewhere.Path() / "target", lock);
+    try {
+        StoredSettings::Open(dir_.Path(), StoreSync::Disk, WhenUnwritable::KeepInMemory);
+        ADD_FAILURE() << "opened through a link at the lock file";
+    } catch (const LockFileOccupied& error) {
+        EXPECT_THAT(error.what(), HasSubstr("remove " + lock.string()));
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(lock));
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 
 #include "engine/store/stored_settings.h"
 
-namespace app {
+namespace engine {
 
 /// One stored value as JSON of its type: an integer as a number, a string as a string.
-nlohmann::ordered_json StoredValueJson(const engine::StoredSettings& store, const std::string& key);
+nlohmann::ordered_json StoredValueJson(const StoredSettings& store, const std::string& key);
 /// Every stored key and value, keys in byte order.
-nlohmann::ordered_json StoredValuesJson(const engine::StoredSettings& store);
+nlohmann::ordered_json StoredValuesJson(const StoredSettings& store);
 
-}  // namespace app
+}  // namespace engine
