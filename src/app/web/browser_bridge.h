@@ -7,4 +7,6 @@ extern "C" {
 void bimbop_page_show_keyboard(int show);
 /// Asks the page to write the data directory to IndexedDB now.
 void bimbop_page_persist();
+/// Tells the page that the first frame is on the canvas.
+void bimbop_page_first_frame();
 }

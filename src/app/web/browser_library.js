@@ -1,5 +1,8 @@
 // The program's calls into its page (declared in browser_bridge.h and fetch_transport.cpp).
 mergeInto(LibraryManager.library, {
+  bimbop_page_first_frame: function() {
+    Module.firstFrame();
+  },
   bimbop_page_show_keyboard: function(show) {
     Module.showKeyboard(show !== 0);
   },

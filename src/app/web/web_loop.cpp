@@ -30,6 +30,7 @@ bool WebLoop::Typing() const {
 }
 
 void WebLoop::Frame() {
+    const double began = emscripten_get_now();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         Handle(event);
@@ -46,6 +47,19 @@ void WebLoop::Frame() {
     }
     runtime_.GetWorld().Frame();
     ShowTyping();
+    costMs_ += emscripten_get_now() - began;
+    ++costFrames_;
+    if (!firstFrameTold_ && presenter_.PresentedFrames() > 0) {
+        firstFrameTold_ = true;
+        bimbop_page_first_frame();
+    }
+}
+
+std::string WebLoop::TakeFrameCost() {
+    const std::string cost = nlohmann::json{{"frames", costFrames_}, {"ms", costMs_}}.dump();
+    costFrames_ = 0;
+    costMs_ = 0;
+    return cost;
 }
 
 void WebLoop::ShowTyping() {

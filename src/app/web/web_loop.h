@@ -43,6 +43,9 @@ class WebLoop {
     /// {"x", "y", "touchable"} (touchable: a tap there reaches the object), or {"error"}.
     /// For the page's tests and automation.
     std::string Locate(std::string_view target) const;
+    /// The frames run and the milliseconds they took on the main thread (input, the world's
+    /// frame and drawing), since the last call, as JSON {"frames", "ms"}; starts counting anew.
+    std::string TakeFrameCost();
 
   private:
     void Handle(const SDL_Event& event);
@@ -59,6 +62,9 @@ class WebLoop {
     desktop::SteeringKeys steering_;
     desktop::TallScreenFit tallScreen_;
     double lastFrameSeconds_ = 0;
+    long long costFrames_ = 0;
+    double costMs_ = 0;
+    bool firstFrameTold_ = false;
     bool hidden_ = false;
     bool quit_ = false;
     bool typing_ = false;

@@ -111,6 +111,12 @@ class WebSession {
 
 WebSession* session = nullptr;
 
+char* MallocText(const std::string& text) {
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
 void RunFrame() {
     session->Loop().Frame();
 }
@@ -149,11 +155,13 @@ EMSCRIPTEN_KEEPALIVE void bimbop_web_acceleration(float x, float y, float z) {
 
 /// WebLoop::Locate as a malloc'ed text the caller frees.
 EMSCRIPTEN_KEEPALIVE char* bimbop_web_locate(const char* target) {
-    const std::string located =
-        session != nullptr ? session->Loop().Locate(target) : R"({"error":"not started"})";
-    char* text = static_cast<char*>(std::malloc(located.size() + 1));
-    std::memcpy(text, located.c_str(), located.size() + 1);
-    return text;
+    return MallocText(session != nullptr ? session->Loop().Locate(target)
+                                         : R"({"error":"not started"})");
+}
+
+/// WebLoop::TakeFrameCost as a malloc'ed text the caller frees.
+EMSCRIPTEN_KEEPALIVE char* bimbop_web_frame_cost() {
+    return MallocText(session != nullptr ? session->Loop().TakeFrameCost() : "{}");
 }
 
 /// The page is being closed or reloaded.

@@ -165,6 +165,9 @@ async function start() {
     }],
     started() {
       statusLine.hidden = true;
+    },
+    // Milliseconds from the navigation's start to the first frame on the canvas.
+    firstFrame() {
       Module.firstFrameAt = performance.now();
     },
     failed(message) {
