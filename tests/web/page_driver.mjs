@@ -78,7 +78,7 @@ export class Player {
     const started = Date.now();
     await this.page.goto(url, { waitUntil: 'load' });
     await this.page.waitForFunction(() => window.Module && window.Module.firstFrameAt,
-                                    { timeout: 30000 });
+                                    { timeout: 10000 });
     return Date.now() - started;
   }
 

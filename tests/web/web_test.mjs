@@ -99,8 +99,15 @@ async function main() {
       .then(() => true, () => false);
     check(secondTab, 'a second tab says the game is open elsewhere');
     await second.screenshot('412x915-second-tab');
+    // Once the first tab is closed (its lock released, which may take a moment), the second
+    // one plays.
     await page.close();
-    await second.open(pageServer.url);
+    let opened = false;
+    for (let attempt = 0; attempt < 5 && !opened; attempt += 1) {
+      await sleep(500);
+      opened = await second.open(pageServer.url).then(() => true, () => false);
+    }
+    check(opened, 'with the first tab closed, the second one plays');
     await second.screenshot('412x915-title');
     check(errors.length === 0, `no page errors${errors.length ? ': ' + errors.join(' | ') : ''}`);
   } finally {

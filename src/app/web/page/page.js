@@ -182,14 +182,42 @@ async function start() {
   document.body.appendChild(program);
 }
 
-if ('serviceWorker' in navigator && window.isSecureContext) {
-  navigator.serviceWorker.register('service-worker.js').catch((error) => {
-    console.warn('bimbop: no offline copy:', error);
-  });
+// The game's threads need cross-origin isolation. A host that does not send its headers gets
+// them from the service worker: the first visit registers it and reloads once through it.
+async function isolated() {
+  if (window.crossOriginIsolated) {
+    sessionStorage.removeItem('bimbop-isolating');
+    return true;
+  }
+  if (!('serviceWorker' in navigator) || !window.isSecureContext ||
+      sessionStorage.getItem('bimbop-isolating')) {
+    return false;
+  }
+  await navigator.serviceWorker.register('service-worker.js');
+  await navigator.serviceWorker.ready;
+  sessionStorage.setItem('bimbop-isolating', '1');
+  location.reload();
+  return null;
 }
 
-// One tab at a time: a second one would share the data directory's files.
-if (navigator.locks) {
+async function main() {
+  const ready = await isolated().catch(() => false);
+  if (ready === null) return;
+  if (!ready) {
+    say('Bimbop cannot run here: this browser does not isolate the page, which the game ' +
+        'needs. Try another browser or open the page over HTTPS.');
+    return;
+  }
+  if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.register('service-worker.js').catch((error) => {
+      console.warn('bimbop: no offline copy:', error);
+    });
+  }
+  // One tab at a time: a second one would share the data directory's files.
+  if (!navigator.locks) {
+    start();
+    return;
+  }
   navigator.locks.request('bimbop-game', { ifAvailable: true }, (lock) => {
     if (!lock) {
       say('Bimbop is already open in another tab or window. Close it there to play here.');
@@ -198,6 +226,6 @@ if (navigator.locks) {
     start();
     return new Promise(() => {});
   });
-} else {
-  start();
 }
+
+main();
