@@ -1,9 +1,10 @@
 // The browser build played as a phone's player plays it (make web-test): Debian's chromium,
 // headless, at 390 x 844 with touch, loads build/web from scripts/serve-web, taps Start, solves
 // levels 1 to 5 by touch (a choice, the counter, a drag with a second finger on the screen, a
-// typed word, a shake through the motion sensor's event), reloads and finds level 6, and
-// checks that the levels' events reached a loopback collector through fetch. Screenshots go to
-// build/web-test/. Exit 0 when every check passes.
+// typed word, a shake through the motion sensor's event), reloads and finds level 6, checks
+// that the levels' events reached a loopback collector through fetch, that a second tab is
+// refused and that the page starts offline. Screenshots go to build/web-test/. Exit 0 when
+// every check passes.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -109,6 +110,11 @@ async function main() {
     }
     check(opened, 'with the first tab closed, the second one plays');
     await second.screenshot('412x915-title');
+    // Offline after the first visit: the service worker's copy plays with the server gone.
+    pageServer.server.kill();
+    await wide.setOfflineMode(true);
+    check(await second.open(pageServer.url).then(() => true, () => false),
+          'offline, the page starts from the service worker\'s copy');
     check(errors.length === 0, `no page errors${errors.length ? ': ' + errors.join(' | ') : ''}`);
   } finally {
     await browser.close();
