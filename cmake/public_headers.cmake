@@ -50,6 +50,7 @@ set(BIMBOP_ENGINE_PUBLIC_HEADERS
 set(BIMBOP_SDK_PUBLIC_HEADERS
     sdk/advertising_id.h
     sdk/amplitude_client.h
+    sdk/amplitude_session.h
     sdk/appsflyer_client.h
     sdk/attribution_source.h
     sdk/call_log.h
@@ -59,6 +60,7 @@ set(BIMBOP_SDK_PUBLIC_HEADERS
     sdk/outbox.h
     sdk/outbox_amplitude.h
     sdk/outbox_appsflyer.h
+    sdk/outbox_upkeep.h
     sdk/properties.h
     sdk/real_services.h
     sdk/recording_advertising_id.h

@@ -72,16 +72,33 @@ nlohmann::ordered_json PropertyJson(const PropertyValue& value) {
 
 OutboxAmplitude::OutboxAmplitude(Outbox& outbox, const engine::Clock& clock,
                                  AmplitudeDeviceFacts facts, AmplitudeUploadConfig upload)
-    : outbox_(outbox),
-      clock_(clock),
-      facts_(std::move(facts)),
-      upload_(std::move(upload)),
-      sessionId_(UtcMilliseconds(clock)) {
+    : outbox_(outbox), clock_(clock), facts_(std::move(facts)), upload_(std::move(upload)) {
     facts_.deviceId = CheckedDeviceId(std::move(facts_.deviceId));
+    if (const auto stored = outbox_.GetValue(kSessionKey)) {
+        if (session_.Restore(*stored)) {
+            storedSession_ = *stored;
+        } else {
+            engine::Log::Warning("Amplitude: the stored session '" + *stored + "' under '" +
+                                 std::string(kSessionKey) + "' in " + outbox_.FilePath().string() +
+                                 " does not read; starting anew");
+        }
+    }
 }
 
 OutboxAmplitude::~OutboxAmplitude() {
     Shutdown();
+}
+
+void OutboxAmplitude::setMinTimeBetweenSessionsMillis(std::int64_t milliseconds) {
+    session_.SetMinTimeBetweenSessions(milliseconds);
+}
+
+void OutboxAmplitude::StoreSession() {
+    std::string stored = session_.Stored();
+    if (session_.SessionId() != 0 && stored != storedSession_ &&
+        outbox_.SetValue(kSessionKey, stored)) {
+        storedSession_ = std::move(stored);
+    }
 }
 
 void OutboxAmplitude::setLogging(bool enabled) {
@@ -130,11 +147,39 @@ void OutboxAmplitude::setTrackingOptions(const FlagProperties& options) {
 }
 
 void OutboxAmplitude::clearUserProperties() {
-    userProperties_ = nlohmann::ordered_json::object();
+    cleared_ = true;
 }
 
 void OutboxAmplitude::setUserProperties(const Properties& properties) {
-    SetMembers(userProperties_, properties, PropertyJson);
+    if (cleared_) {
+        cleared_ = false;
+        // The product-analytics adapter clears and sets the same properties for most events.
+        if (lastSetIsWhole_ && properties == lastSet_) {
+            return;
+        }
+        userProperties_ = nlohmann::ordered_json::object();
+        SetMembers(userProperties_, properties, PropertyJson);
+        lastSet_ = properties;
+        lastSetIsWhole_ = true;
+    } else {
+        SetMembers(userProperties_, properties, PropertyJson);
+        lastSetIsWhole_ = false;
+        lastSet_.clear();
+    }
+    textStale_ = true;
+}
+
+const std::string& OutboxAmplitude::UserPropertiesText() {
+    static const std::string kNone = "{}";
+    if (cleared_) {
+        return kNone;
+    }
+    if (textStale_) {
+        userPropertiesText_ =
+            userProperties_.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        textStale_ = false;
+    }
+    return userPropertiesText_;
 }
 
 void OutboxAmplitude::logEvent(const std::string& eventName, const Properties* eventProperties) {
@@ -162,33 +207,47 @@ void OutboxAmplitude::logRevenue(const std::string& productId, std::int32_t quan
 void OutboxAmplitude::Record(const std::string& eventType, nlohmann::ordered_json details,
                              const std::string& insertId) {
     const std::int64_t now = UtcMilliseconds(clock_);
+    const std::int64_t previousSession = session_.SessionId();
+    const std::int64_t sessionId = session_.SessionOf(now);
     OutboxEvent stored;
     stored.service = "amplitude";
     stored.insertId = insertId.empty() ? RandomUuid() : insertId;
     stored.eventType = eventType;
     stored.timeMs = now;
-    stored.sessionId = sessionId_;
+    stored.sessionId = sessionId;
+    stored.freshInsertId = insertId.empty();
 
-    nlohmann::ordered_json event = nlohmann::ordered_json::object();
-    event["event_type"] = eventType;
-    event["device_id"] = facts_.deviceId;
+    // The members before and after the user properties, whose text is spliced in between as
+    // it stands: it is made only when they change.
+    nlohmann::ordered_json head = nlohmann::ordered_json::object();
+    head["event_type"] = eventType;
+    head["device_id"] = facts_.deviceId;
     if (!userId_.empty()) {
-        event["user_id"] = userId_;
+        head["user_id"] = userId_;
     }
-    event["time"] = now;
+    head["time"] = now;
     for (auto& [key, value] : details.items()) {
-        event[key] = std::move(value);
+        head[key] = std::move(value);
     }
-    event["user_properties"] = userProperties_;
-    event["insert_id"] = stored.insertId;
-    event["session_id"] = sessionId_;
-    event["app_version"] = facts_.appVersion;
-    event["platform"] = facts_.platform;
-    event["os_name"] = facts_.osName;
+    nlohmann::ordered_json tail = nlohmann::ordered_json::object();
+    tail["insert_id"] = stored.insertId;
+    tail["session_id"] = sessionId;
+    tail["app_version"] = facts_.appVersion;
+    tail["platform"] = facts_.platform;
+    tail["os_name"] = facts_.osName;
     for (const std::string& field : removedFields_) {
-        event.erase(field);
+        head.erase(field);
+        tail.erase(field);
     }
-    stored.body = event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    constexpr auto kReplace = nlohmann::ordered_json::error_handler_t::replace;
+    const std::string& userProperties = UserPropertiesText();
+    std::string headText = head.dump(-1, ' ', false, kReplace);
+    const std::string tailText = tail.dump(-1, ' ', false, kReplace);
+    // Both objects hold members, so the head ends in '}' and the tail starts with '{'.
+    headText.pop_back();
+    stored.body.reserve(headText.size() + userProperties.size() + tailText.size() + 20);
+    stored.body.append(headText).append(",\"user_properties\":").append(userProperties);
+    stored.body.append(",").append(tailText, 1);
     if (stored.body.size() > kMaxEventBytes) {
         engine::Log::Error("Amplitude: dropped the event '" + eventType + "': it is " +
                            std::to_string(stored.body.size()) +
@@ -197,6 +256,10 @@ void OutboxAmplitude::Record(const std::string& eventType, nlohmann::ordered_jso
     }
     if (!outbox_.Append(stored)) {
         return;
+    }
+    // A new session is kept at once; the time of its later events at upload and shutdown.
+    if (sessionId != previousSession) {
+        StoreSession();
     }
     if (logging_) {
         engine::Log::Info("Amplitude: recorded '" + eventType + "' (" +
@@ -208,6 +271,7 @@ void OutboxAmplitude::Record(const std::string& eventType, nlohmann::ordered_jso
 }
 
 void OutboxAmplitude::uploadEvents() {
+    StoreSession();
     if (worker_) {
         worker_->RequestUpload();
     }
@@ -220,6 +284,7 @@ void OutboxAmplitude::BeginShutdown() {
 }
 
 void OutboxAmplitude::Shutdown() {
+    StoreSession();
     if (worker_) {
         worker_->Stop();
         worker_.reset();

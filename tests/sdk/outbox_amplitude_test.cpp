@@ -77,7 +77,8 @@ TEST_F(OutboxAmplitudeTest, EventsCarryTheFieldsAndTheUserPropertiesInForceAtThe
     EXPECT_EQ(first["device_id"], "device-1234");
     EXPECT_EQ(first["user_id"], "player-7");
     EXPECT_EQ(first["time"], kStartMs + 1500);
-    EXPECT_EQ(first["session_id"], kStartMs);
+    // The session starts with its first event.
+    EXPECT_EQ(first["session_id"], kStartMs + 1500);
     EXPECT_EQ(
         first["event_properties"],
         nlohmann::json::parse(R"({"level":4,"big":1099511627776,"hinted":true,"nothing":null})"));
@@ -94,6 +95,92 @@ TEST_F(OutboxAmplitudeTest, EventsCarryTheFieldsAndTheUserPropertiesInForceAtThe
     EXPECT_TRUE(std::regex_match(stored[0].insertId, uuid)) << stored[0].insertId;
     EXPECT_EQ(first["insert_id"], stored[0].insertId);
     EXPECT_NE(stored[0].insertId, stored[1].insertId);
+}
+
+// The user properties' text is made again only when they change; each event still carries
+// exactly those in force at its call.
+TEST_F(OutboxAmplitudeTest, EveryEventCarriesTheUserPropertiesInForceAfterClearsAndSets) {
+    OutboxAmplitude client(*outbox_, clock_, Facts(), {});
+    const Properties both{{"cohort", std::int32_t{3}}, {"source", std::string("x")}};
+    const auto log = [&client] { client.logEvent("e", nullptr); };
+    client.setUserProperties(both);
+    log();
+    client.clearUserProperties();
+    client.setUserProperties(both);  // the same again, as the adapter sets them
+    log();
+    client.clearUserProperties();
+    log();  // cleared, none set
+    client.setUserProperties(both);
+    client.setUserProperties({{"cohort", std::int32_t{4}}, {"extra", true}});  // on top
+    log();
+    client.clearUserProperties();
+    client.setUserProperties(both);  // after a set on top: not the same as the last whole set
+    log();
+    client.clearUserProperties();
+    client.setUserProperties({{"source", std::string("y")}});
+    log();
+
+    const char* expected[] = {R"({"cohort":3,"source":"x"})",
+                              R"({"cohort":3,"source":"x"})",
+                              "{}",
+                              R"({"cohort":4,"source":"x","extra":true})",
+                              R"({"cohort":3,"source":"x"})",
+                              R"({"source":"y"})"};
+    const auto events = Stored();
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i]["user_properties"], nlohmann::json::parse(expected[i]))
+            << "event " << i;
+    }
+}
+
+// The client's session rule over pauses and launches: an event more than the minimum time
+// (5 minutes unless set) after the one before starts a session whose id is its time; a launch
+// within that time goes on with the session of the last one.
+TEST_F(OutboxAmplitudeTest, ASessionEndsAfterTheMinimumTimeWithoutEventsAcrossLaunches) {
+    const struct {
+        double after;  // seconds after the previous event
+        bool relaunch;
+        double session;  // the expected session's start, in seconds from kStart
+    } timeline[] = {
+        {0, false, 0},         {60, false, 0},
+        {300, false, 0},                            // exactly the minimum: the same
+        {300.5, false, 660.5}, {200, true, 660.5},  // a launch within it goes on
+        {400, true, 1260.5},   {10, false, 1260.5},
+    };
+    auto client =
+        std::make_unique<OutboxAmplitude>(*outbox_, clock_, Facts(), AmplitudeUploadConfig{});
+    double at = 0;
+    std::vector<std::int64_t> expected;
+    for (const auto& step : timeline) {
+        at += step.after;
+        clock_.Advance(step.after);
+        if (step.relaunch) {
+            client.reset();
+            client = std::make_unique<OutboxAmplitude>(*outbox_, clock_, Facts(),
+                                                       AmplitudeUploadConfig{});
+        }
+        if (expected.size() % 2 == 0) {
+            client->logEvent("Step", nullptr);
+        } else {
+            client->logRevenue("hint", 1, 0.99);
+        }
+        expected.push_back(kStartMs + static_cast<std::int64_t>(step.session * 1000));
+        EXPECT_EQ(client->SessionId(), expected.back()) << "at " << at << " s";
+    }
+    // A shorter minimum, set on the client: 11 s without events is a new session.
+    client->setMinTimeBetweenSessionsMillis(10'000);
+    clock_.Advance(11);
+    client->logEvent("Step", nullptr);
+    expected.push_back(kStartMs + static_cast<std::int64_t>((at + 11) * 1000));
+
+    // The outbox keeps each event's own session id, in its column and in the body.
+    const auto events = outbox_->All();
+    ASSERT_EQ(events.size(), expected.size());
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].sessionId, expected[i]) << i;
+        EXPECT_EQ(nlohmann::json::parse(events[i].body)["session_id"], expected[i]) << i;
+    }
 }
 
 TEST_F(OutboxAmplitudeTest, AnEventHandedOverAgainWithItsInsertIdIsRecordedOnce) {

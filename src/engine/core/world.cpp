@@ -142,7 +142,9 @@ void World::Frame() {
     RunDelayedCalls();
     StepSystems(FramePhase::Tweens);
 
-    RunPerFrame(objectCount, &Component::LateUpdate);
+    if (lateUpdaters_ > 0) {
+        RunPerFrame(objectCount, &Component::LateUpdate);
+    }
     slotsPinned_ = false;
 
     SweepDestroyed();
@@ -194,6 +196,9 @@ void World::StepSystems(FramePhase phase) {
 
 void World::OnComponentAdded(Component& component) {
     component.createdFrame_ = time_.frameCount;
+    if (component.lateUpdates_) {
+        ++lateUpdaters_;
+    }
     SyncComponent(component);
 }
 
@@ -236,6 +241,12 @@ void World::Deactivated(SceneObject& object) {
     for (const auto& component : object.components_) {
         routines_.StopAll(*component);
     }
+    // A delayed call belongs to the object's active life, as its routines do: a level hidden
+    // after its end must not act in the next one.
+    std::erase_if(delayedCalls_, [&object](const DelayedCall& call) {
+        const Component* target = call.target.Get();
+        return target != nullptr && &target->Object() == &object;
+    });
 }
 
 void World::SyncLifecycle(SceneObject& object) {

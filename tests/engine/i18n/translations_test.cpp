@@ -75,13 +75,19 @@ TEST_F(TranslationsTest, WhatTheCatalogueLacksOrLeavesEmptyReadsAsEnglish) {
     EXPECT_EQ(translations.Text("Start"), "Start");
 }
 
+// From English, and from a language whose texts were showing: none of them stays.
 TEST_F(TranslationsTest, AMissingCatalogueIsReportedAndItsLanguageReadsAsEnglish) {
-    std::string error;
-    EXPECT_FALSE(translations.Use("fr", error, kCatalogues));
-    EXPECT_NE(error.find("no catalogue for language 'fr' at "), std::string::npos) << error;
-    EXPECT_NE(error.find("fr/LC_MESSAGES/bimbop.mo"), std::string::npos) << error;
-    EXPECT_EQ(translations.Language(), "fr");
-    EXPECT_EQ(translations.Text("Start"), "Start");
+    for (const char* before : {"en", "de"}) {
+        SCOPED_TRACE(before);
+        Use(before);
+        std::string error;
+        EXPECT_FALSE(translations.Use("fr", error, kCatalogues));
+        EXPECT_NE(error.find("no catalogue for language 'fr' at "), std::string::npos) << error;
+        EXPECT_NE(error.find("fr/LC_MESSAGES/bimbop.mo"), std::string::npos) << error;
+        EXPECT_EQ(translations.Language(), "fr");
+        EXPECT_EQ(translations.Text("Start"), "Start");
+        EXPECT_EQ(translations.Text("main.json", "Open the door."), "Open the door.");
+    }
 }
 
 TEST_F(TranslationsTest, AnUnknownCodeIsRefusedAndTheLanguageStays) {
