@@ -24,9 +24,9 @@ struct UploadStart {
     UploadOptions options;
 };
 
-/// The upload worker of `protocol` over a libcurl transport, or none with the reason logged:
-/// nothing configured (logged only when verbose), a URL that may not be used (an error), or
-/// another process uploading (a warning). The outbox must outlive the worker.
+/// The upload worker of `protocol` over the platform's transport (MakeHttpTransport), or none with
+/// the reason logged: nothing configured (logged only when verbose), a URL that may not be used (an
+/// error), or another process uploading (a warning). The outbox must outlive the worker.
 std::unique_ptr<UploadWorker> StartUploadOrSayWhy(Outbox& outbox, const UploadStart& start,
                                                   std::unique_ptr<UploadProtocol> protocol);
 
