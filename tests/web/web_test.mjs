@@ -37,8 +37,15 @@ async function main() {
   try {
     const page = await browser.newPage();
     page.on('pageerror', (error) => errors.push(error.message));
+    // Chromium reports, as an error, a touchstart it dispatched as not cancelable while its
+    // main thread was busy; the page's `touch-action: none` already keeps that touch from
+    // scrolling or zooming, so the refused preventDefault changes nothing.
+    const benign = [/404/, /Ignored attempt to cancel a touchstart event with cancelable=false/];
     page.on('console', (message) => {
-      if (message.type() === 'error' && !/404/.test(message.text())) errors.push(message.text());
+      const text = message.text();
+      if (message.type() === 'error' && !benign.some((pattern) => pattern.test(text))) {
+        errors.push(text);
+      }
     });
     await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true,
                              hasTouch: true });
