@@ -71,6 +71,7 @@ set(BIMBOP_SDK_PUBLIC_HEADERS
     sdk/services_config.h
     sdk/upload_protocol.h
     sdk/upload_round.h
+    sdk/upload_start.h
     sdk/upload_worker.h
 )
 set(VANTREL_ANALYTICS_PUBLIC_HEADERS

@@ -9,7 +9,7 @@
 #include "engine/time/clock.h"
 #include "sdk/amplitude_client.h"
 #include "sdk/outbox.h"
-#include "sdk/upload_worker.h"
+#include "sdk/upload_start.h"
 
 namespace sdk {
 
@@ -78,7 +78,7 @@ class OutboxAmplitude : public AmplitudeLibrary, public AmplitudeClient {
     /// Starts the shutdown bound of the upload and returns at once; Shutdown then waits.
     void BeginShutdown();
     /// Whether an upload thread runs.
-    bool IsUploading() const { return worker_ != nullptr; }
+    bool IsUploading() const { return clientUpload_.IsRunning(); }
     /// The session's start, in milliseconds since the epoch; stamped on every event.
     std::int64_t SessionId() const { return sessionId_; }
 
@@ -97,7 +97,7 @@ class OutboxAmplitude : public AmplitudeLibrary, public AmplitudeClient {
     std::string userId_;
     std::set<std::string, std::less<>> removedFields_;
     nlohmann::ordered_json userProperties_ = nlohmann::ordered_json::object();
-    std::unique_ptr<UploadWorker> worker_;
+    ClientUpload clientUpload_;
 };
 
 /// A property value as JSON: null, text, number or boolean.

@@ -19,7 +19,6 @@
 #include "sdk/appsflyer_protocol.h"
 #include "sdk/curl_transport.h"
 #include "sdk/random_id.h"
-#include "sdk/upload_start.h"
 #include "sdk/utc_text.h"
 
 namespace sdk {
@@ -158,9 +157,7 @@ void OutboxAppsFlyer::setIsDebug(bool enabled) {
     if (delivery_) {
         delivery_->debug = enabled;
     }
-    if (worker_) {
-        worker_->SetVerbose(enabled);
-    }
+    clientUpload_.SetVerbose(enabled);
 }
 
 void OutboxAppsFlyer::SetAnswerObserver(
@@ -176,7 +173,7 @@ void OutboxAppsFlyer::initSDK(const std::string& devKey, const std::string& appI
         return;
     }
     delivery_->listenerObject = callbackObject;
-    if (!worker_) {
+    if (!clientUpload_.IsRunning()) {
         StartUpload(config_.devKeyOverride.empty() ? devKey : config_.devKeyOverride,
                     config_.appIdOverride.empty() ? appId : config_.appIdOverride);
     }
@@ -190,8 +187,8 @@ void OutboxAppsFlyer::StartUpload(const std::string& devKey, const std::string& 
                       config_.mayUpload,
                       delivery_->debug,
                       config_.options};
-    worker_ = StartUploadOrSayWhy(
-        outbox_, start, std::make_unique<AppsFlyerProtocol>(config_.baseUrl, appId, devKey));
+    clientUpload_.Start(outbox_, start,
+                        std::make_unique<AppsFlyerProtocol>(config_.baseUrl, appId, devKey));
 }
 
 std::string OutboxAppsFlyer::OrganicAnswer() {
@@ -303,22 +300,15 @@ void OutboxAppsFlyer::sendEvent(const std::string& eventName, const TextProperti
     if (delivery_ && delivery_->debug) {
         engine::Log::Info("AppsFlyer: recorded '" + eventName + "'");
     }
-    if (worker_) {
-        worker_->NoteAppended();
-    }
+    clientUpload_.NoteAppended();
 }
 
 void OutboxAppsFlyer::BeginShutdown() {
-    if (worker_) {
-        worker_->BeginStop();
-    }
+    clientUpload_.BeginStop();
 }
 
 void OutboxAppsFlyer::Shutdown() {
-    if (worker_) {
-        worker_->Stop();
-        worker_.reset();
-    }
+    clientUpload_.Stop();
     if (delivery_) {
         delivery_->transport.Cancel();
         if (urlRequest_.joinable()) {
