@@ -154,11 +154,10 @@ std::string LevelWatch::Reload() {
     if (source == nullptr) {
         return levelFile_.string() + ": the level it built is no longer in the level list";
     }
-    std::string error;
-    std::optional<nlohmann::json> document =
-        engine::scene_detail::ReadSceneFile(source->File(), source->Name(), error);
+    engine::Result<nlohmann::json> document =
+        engine::scene_detail::ReadSceneFile(source->File(), source->Name());
     if (!document) {
-        return error;
+        return document.error();
     }
     // The rebuild reads the document the scene load kept; it is swapped for the new one, and
     // back when the new one does not build.
