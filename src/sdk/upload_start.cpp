@@ -17,8 +17,8 @@ std::unique_ptr<UploadWorker> StartUploadOrSayWhy(Outbox& outbox, const UploadSt
         }
         return nullptr;
     }
-    if (const std::string refused = CheckEndpointUrl(start.url); !refused.empty()) {
-        engine::Log::Error(start.client + ": not uploading: the upload URL " + refused);
+    if (const engine::Status usable = CheckEndpointUrl(start.url); !usable) {
+        engine::Log::Error(start.client + ": not uploading: the upload URL " + usable.error());
         return nullptr;
     }
     if (!start.mayUpload) {
