@@ -29,12 +29,11 @@ engine::Status ReadTrackerReference(GameManager& manager, const nlohmann::json& 
             engine::scene_detail::Expected("a tracker asset's resources path", value));
     }
     const std::string path = value.get<std::string>();
-    std::string error;
-    const auto tracker = vantrel::analytics::TrackerRegistry::LoadAsset(path, error);
+    const auto tracker = vantrel::analytics::TrackerRegistry::LoadAsset(path);
     if (!tracker) {
-        return engine::Failure(error);
+        return engine::Failure(tracker.error());
     }
-    if (dynamic_cast<const TrackerData*>(tracker.get()) == nullptr) {
+    if (dynamic_cast<const TrackerData*>(tracker->get()) == nullptr) {
         return engine::Failure("tracker asset '" + path + "' is not a " +
                                std::string(TrackerData::TYPE_NAME));
     }
