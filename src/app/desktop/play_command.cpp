@@ -184,11 +184,11 @@ void AddShotCommand(CLI::App& cli, int& exitCode) {
             CheckLevel(*level, arguments->level, arguments->scene);
         }
         const WindowSize window = *ParseWindowSize(arguments->window);
-        const std::string error =
+        const engine::Status written =
             RenderLevelShot({arguments->level, arguments->frames, window, arguments->scene,
                              arguments->file, arguments->language, arguments->titlePage});
-        if (!error.empty()) {
-            std::cerr << "bimbop shot: " << error << '\n';
+        if (!written) {
+            std::cerr << "bimbop shot: " << written.error() << '\n';
             exitCode = 1;
         }
     });

@@ -58,9 +58,8 @@ class HeadlessLaunch {
     HeadlessLaunch(const HeadlessLaunch&) = delete;
     HeadlessLaunch& operator=(const HeadlessLaunch&) = delete;
 
-    /// Loads the scene, which starts the game; false with the load's message on
-    /// failure.
-    bool Start(std::string& error);
+    /// Loads the scene, which starts the game, or fails with the load's message.
+    engine::Status Start();
 
     engine::World& World() { return runtime_.GetWorld(); }
     engine::InputSystem& Input() { return runtime_.GetInput(); }
