@@ -50,6 +50,7 @@ set(BIMBOP_ENGINE_PUBLIC_HEADERS
 set(BIMBOP_SDK_PUBLIC_HEADERS
     sdk/advertising_id.h
     sdk/amplitude_client.h
+    sdk/amplitude_session.h
     sdk/appsflyer_client.h
     sdk/attribution_source.h
     sdk/call_log.h

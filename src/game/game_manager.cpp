@@ -69,6 +69,10 @@ engine::Routine GameManager::LevelEndAnim() {
     if (engine::SceneObject* level = LevelObject(completed, "the level end cannot hide it")) {
         level->SetActive(false);
     }
+    // A hint card left open would cover the next level's controls with its empty panel.
+    if (const engine::SceneObject* panel = hintObject.Get(); panel && panel->ActiveSelf()) {
+        CloseHint();
+    }
     engine::StoredSettings& store = GetWorld().Store();
     store.SetInt(LEVEL_KEY, store.GetInt(LEVEL_KEY, 0) + 1);
     if (static_cast<std::size_t>(store.GetInt(LEVEL_KEY, 0)) >= levels.size()) {
@@ -109,15 +113,24 @@ void GameManager::OnAdShowResult(sdk::ShowResult result) {
     switch (result) {
         case sdk::ShowResult::Failed:
             engine::Log::Info("Ad failed");
-            return;
+            break;
         case sdk::ShowResult::Skipped:
             engine::Log::Info("Ad Skipped");
-            return;
+            break;
         case sdk::ShowResult::Finished:
             engine::Log::Info("Ad Finished. Rewarding player...");
             HintLevel();
-            return;
+            break;
     }
+    // Copies, so that a listener may add another.
+    const auto listeners = adResultListeners_;
+    for (const auto& listener : listeners) {
+        listener(result);
+    }
+}
+
+void GameManager::AddAdResultListener(std::function<void(sdk::ShowResult)> listener) {
+    adResultListeners_.push_back(std::move(listener));
 }
 
 void GameManager::HintLevel() {
@@ -144,6 +157,16 @@ void GameManager::CloseHint() {
     } else {
         ReportError("hintObject is not set; CloseHint cannot hide the hint panel");
     }
+}
+
+bool GameManager::InActiveLevel(const engine::SceneObject& object) {
+    const int index = CurrentLevelIndex();
+    if (static_cast<std::size_t>(index) >= levels.size()) {
+        return false;
+    }
+    const engine::SceneObject* level = levels[static_cast<std::size_t>(index)].Get();
+    return level != nullptr && level->ActiveInHierarchy() &&
+           object.GetTransform().IsChildOf(level->GetTransform());
 }
 
 int GameManager::CurrentLevelIndex() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,13 @@ class GameManager : public engine::Component {
     void HintLevel();
     /// Hides the current level's hint and the hint panel.
     void CloseHint();
+    /// Code that presents each advert's outcome to the player (the hint control's message):
+    /// run with the result after OnAdShowResult has acted on it.
+    void AddAdResultListener(std::function<void(sdk::ShowResult)> listener);
+
+    /// True when `object` is the level being played (the stored level's object, active) or lies
+    /// under it: only such objects may complete a level.
+    bool InActiveLevel(const engine::SceneObject& object);
 
     /// Registers the operations that scenes bind to controls; safe to call again.
     static void RegisterOperations();
@@ -114,6 +122,7 @@ class GameManager : public engine::Component {
     // daylight-saving changes.
     double levelStartRealSeconds_ = 0;
     bool levelEnding_ = false;
+    std::vector<std::function<void(sdk::ShowResult)>> adResultListeners_;
 };
 
 }  // namespace bimbop

@@ -66,6 +66,7 @@ void RegisterGameComponents(const GameServices& services) {
             return object.AddComponent<HintAvailability>(advertising);
         })
         .Field("message", &HintAvailability::message)
+        .Field("messageText", &HintAvailability::messageText)
         .Field("dimmedAlpha", &HintAvailability::dimmedAlpha)
         .Field("messageSeconds", &HintAvailability::messageSeconds)
         .Field("pollSeconds", &HintAvailability::pollSeconds);

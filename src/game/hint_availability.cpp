@@ -2,7 +2,9 @@
 
 #include "engine/core/operations.h"
 #include "engine/core/scene_object.h"
+#include "engine/i18n/translated.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/game_manager.h"
 #include "sdk/advertising.h"
 
@@ -39,11 +41,43 @@ void HintAvailability::Refresh() {
     }
 }
 
+void HintAvailability::Start() {
+    if (GameManager* manager = GameManager::instance.Get()) {
+        manager->AddAdResultListener([self = engine::MakeHandle(this)](sdk::ShowResult result) {
+            if (HintAvailability* availability = self.Get()) {
+                availability->ExplainResult(result);
+            }
+        });
+    }
+}
+
 void HintAvailability::ExplainUnavailable() {
     Refresh();
+    if (!ready_) {
+        ShowMessage(engine::Translated("No video available right now"));
+    }
+}
+
+void HintAvailability::ExplainResult(sdk::ShowResult result) {
+    switch (result) {
+        case sdk::ShowResult::Failed:
+            ShowMessage(engine::Translated("No video available right now"));
+            return;
+        case sdk::ShowResult::Skipped:
+            ShowMessage(engine::Translated("The hint comes only with the whole video"));
+            return;
+        case sdk::ShowResult::Finished:
+            return;
+    }
+}
+
+void HintAvailability::ShowMessage(const std::string& text) {
     engine::SceneObject* shown = message.Get();
-    if (ready_ || shown == nullptr) {
+    if (shown == nullptr) {
         return;
+    }
+    if (engine::Text* words = messageText.Get()) {
+        words->SetText(text);
     }
     shown->SetActive(true);
     CancelInvoke("HideMessage");

@@ -15,6 +15,7 @@ namespace bimbop {
 void LanguageSwitch::RegisterOperations() {
     engine::OperationRegistry& operations = engine::OperationRegistry::Instance();
     operations.Register("NextLanguage", &LanguageSwitch::NextLanguage);
+    operations.Register("PreviousLanguage", &LanguageSwitch::PreviousLanguage);
     operations.Register("ChooseLanguage", &LanguageSwitch::ChooseLanguage);
 }
 
@@ -23,15 +24,24 @@ void LanguageSwitch::Awake() {
 }
 
 void LanguageSwitch::NextLanguage() {
+    StepLanguage(1);
+}
+
+void LanguageSwitch::PreviousLanguage() {
+    StepLanguage(-1);
+}
+
+void LanguageSwitch::StepLanguage(int step) {
     const auto languages = engine::Languages();
     const std::string& current = engine::Translations::Current()->Language();
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < languages.size(); ++i) {
-        if (languages[i].code == current) {
-            next = (i + 1) % languages.size();
+    const auto count = static_cast<std::ptrdiff_t>(languages.size());
+    std::ptrdiff_t chosen = 0;
+    for (std::ptrdiff_t i = 0; i < count; ++i) {
+        if (languages[static_cast<std::size_t>(i)].code == current) {
+            chosen = ((i + step) % count + count) % count;
         }
     }
-    ChooseLanguage(std::string(languages[next].code));
+    ChooseLanguage(std::string(languages[static_cast<std::size_t>(chosen)].code));
 }
 
 void LanguageSwitch::ChooseLanguage(const std::string& code) {

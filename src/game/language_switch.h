@@ -7,8 +7,8 @@
 namespace bimbop {
 
 /// The title page's language control: its caption shows the current language's own name, and
-/// a press moves to the next shipped language, keeps the choice in the stored settings
-/// (LANGUAGE_KEY) and shows the scene in that language at once.
+/// a press moves to the next shipped language (its back arrow to the one before), keeps the choice
+/// in the stored settings (LANGUAGE_KEY) and shows the scene in that language at once.
 class LanguageSwitch : public engine::Component {
     ENGINE_COMPONENT("LanguageSwitch")
   public:
@@ -17,6 +17,8 @@ class LanguageSwitch : public engine::Component {
 
     /// Bound to the control's click: the next language, after the last the first.
     void NextLanguage();
+    /// Bound to the control's back arrow: the language before, before the first the last.
+    void PreviousLanguage();
     /// Switches to the shipped language `code`, stores it and shows the scene in it.
     void ChooseLanguage(const std::string& code);
 
@@ -27,6 +29,8 @@ class LanguageSwitch : public engine::Component {
     void Awake() override;
 
   private:
+    /// Moves `step` places along the shipped languages, round the ends.
+    void StepLanguage(int step);
     void ShowCaption();
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/i18n/case_folding.h"
+#include "engine/i18n/white_space.h"
 #include "engine/log/log.h"
 #include "puzzles/puzzle_outcome.h"
 
@@ -54,8 +55,9 @@ void CountObject::CheckStringAnswer() {
     if (!text) {
         return;
     }
-    // Typed words of any language: "KATZE" answers "Katze", "ÉTÉ" answers "été".
-    Judge(engine::EqualIgnoringCase(*text, answer));
+    // Typed words of any language: "KATZE" answers "Katze", "ÉTÉ" answers "été"; white space
+    // around the word (a phone keyboard's space after an autocompleted word) does not count.
+    Judge(engine::EqualIgnoringCase(engine::TrimWhiteSpace(*text), engine::TrimWhiteSpace(answer)));
 }
 
 std::optional<std::int32_t> CountObject::ParseDisplayedCount(std::string_view text) {

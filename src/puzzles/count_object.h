@@ -34,7 +34,8 @@ class CountObject : public engine::Component {
     /// Judges the displayed number against `totalCount`; a text that is not a 32-bit decimal
     /// integer is logged as an error and judged neither way.
     void CheckAnswer();
-    /// Judges the displayed text against `answer`, ignoring ASCII letter case.
+    /// Judges the displayed text against `answer`, ignoring letter case (Unicode case folding)
+    /// and the white space around either.
     void CheckStringAnswer();
 
     /// The text as a decimal 32-bit integer: optional sign, digits, white space around; else

@@ -39,6 +39,14 @@ void ShowCross(const engine::Component& caller, engine::Transform& pos, bool isR
 
 void CompleteLevel(const engine::Component& caller) {
     if (GameManager* manager = GameManager::instance.Get()) {
+        // A call left over from a level that has ended (or one not yet started) must not
+        // complete the level being played.
+        if (!manager->InActiveLevel(caller.Object())) {
+            engine::Log::Info(std::string(caller.TypeName()) + " on '" + caller.Object().Path() +
+                              "': the level is not completed: this object is not in the level "
+                              "being played");
+            return;
+        }
         manager->LevelCompleted();
         return;
     }

@@ -12,7 +12,9 @@ namespace bimbop {
 void ShowTick(const engine::Component& caller, engine::Transform& pos, bool isRoate, bool isScale);
 /// AnimAnswer::instance->WrongAnim; without a feedback component, an error and no cross.
 void ShowCross(const engine::Component& caller, engine::Transform& pos, bool isRoate, bool isScale);
-/// GameManager::instance->LevelCompleted(); without a level manager, an error and no completion.
+/// GameManager::instance->LevelCompleted() when the caller lies in the level being played;
+/// from elsewhere (a level that has ended) an info line and no completion; without a level
+/// manager, an error and no completion.
 void CompleteLevel(const engine::Component& caller);
 
 /// The control the UI event system reports as selected (the one just pressed); with none, an

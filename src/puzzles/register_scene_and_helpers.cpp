@@ -8,6 +8,7 @@
 #include "puzzles/cloud_puzzle.h"
 #include "puzzles/color_mix.h"
 #include "puzzles/de_active_game.h"
+#include "puzzles/delayed_tip.h"
 #include "puzzles/fade_on_enable.h"
 #include "puzzles/move_object.h"
 #include "puzzles/shake_detect.h"
@@ -51,6 +52,10 @@ void RegisterScenePuzzles(engine::ComponentRegistry& components,
 void RegisterPresentationHelpers(engine::ComponentRegistry& components) {
     components.Register<TextWritter>().Field("letterPause", &TextWritter::letterPause);
     components.Register<DeActiveGame>().Field("_delay", &DeActiveGame::_delay);
+    components.Register<DelayedTip>()
+        .Field("tip", &DelayedTip::tip)
+        .Field("hint", &DelayedTip::hint)
+        .Field("delay", &DelayedTip::delay);
     components.Register<FadeOnEnable>().Field("seconds", &FadeOnEnable::seconds);
     components.Register<ButtonPressScale>()
         .Field("squeeze", &ButtonPressScale::squeeze)

@@ -484,6 +484,21 @@ std::vector<OutboxEvent> Outbox::All() {
     return events;
 }
 
+void Outbox::ForEach(const std::function<void(const OutboxEvent&)>& visit) {
+    const std::lock_guard lock(mutex_);
+    try {
+        Statement select = database_->Prepare(std::string(kSelectColumns) + "ORDER BY seq");
+        while (select.Step("reading every event")) {
+            visit(ReadEvent(select));
+        }
+    } catch (const Error& error) {
+        LogFailure("reading every event", error);
+    }
+    for (const OutboxEvent& event : held_) {
+        visit(event);
+    }
+}
+
 std::optional<std::string> Outbox::GetValue(std::string_view key) {
     const std::lock_guard lock(mutex_);
     try {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -96,6 +97,9 @@ class Outbox {
     std::size_t Count(std::string_view service);
     /// Every event, of every service, in order.
     std::vector<OutboxEvent> All();
+    /// Calls `visit` for every event, of every service, in order, one read at a time, so that
+    /// only one event is held however many wait. `visit` must not call the outbox.
+    void ForEach(const std::function<void(const OutboxEvent&)>& visit);
 
     /// A stored value, or nothing when the key is missing.
     std::optional<std::string> GetValue(std::string_view key);

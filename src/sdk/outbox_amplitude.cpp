@@ -71,16 +71,33 @@ nlohmann::ordered_json PropertyJson(const PropertyValue& value) {
 
 OutboxAmplitude::OutboxAmplitude(Outbox& outbox, const engine::Clock& clock,
                                  AmplitudeDeviceFacts facts, AmplitudeUploadConfig upload)
-    : outbox_(outbox),
-      clock_(clock),
-      facts_(std::move(facts)),
-      upload_(std::move(upload)),
-      sessionId_(UtcMilliseconds(clock)) {
+    : outbox_(outbox), clock_(clock), facts_(std::move(facts)), upload_(std::move(upload)) {
     facts_.deviceId = CheckedDeviceId(std::move(facts_.deviceId));
+    if (const auto stored = outbox_.GetValue(kSessionKey)) {
+        if (session_.Restore(*stored)) {
+            storedSession_ = *stored;
+        } else {
+            engine::Log::Warning("Amplitude: the stored session '" + *stored + "' under '" +
+                                 std::string(kSessionKey) + "' in " + outbox_.FilePath().string() +
+                                 " does not read; starting anew");
+        }
+    }
 }
 
 OutboxAmplitude::~OutboxAmplitude() {
     Shutdown();
+}
+
+void OutboxAmplitude::setMinTimeBetweenSessionsMillis(std::int64_t milliseconds) {
+    session_.SetMinTimeBetweenSessions(milliseconds);
+}
+
+void OutboxAmplitude::StoreSession() {
+    std::string stored = session_.Stored();
+    if (session_.SessionId() != 0 && stored != storedSession_ &&
+        outbox_.SetValue(kSessionKey, stored)) {
+        storedSession_ = std::move(stored);
+    }
 }
 
 void OutboxAmplitude::setLogging(bool enabled) {
@@ -158,12 +175,14 @@ void OutboxAmplitude::logRevenue(const std::string& productId, std::int32_t quan
 void OutboxAmplitude::Record(const std::string& eventType, nlohmann::ordered_json details,
                              const std::string& insertId) {
     const std::int64_t now = UtcMilliseconds(clock_);
+    const std::int64_t previousSession = session_.SessionId();
+    const std::int64_t sessionId = session_.SessionOf(now);
     OutboxEvent stored;
     stored.service = "amplitude";
     stored.insertId = insertId.empty() ? RandomUuid() : insertId;
     stored.eventType = eventType;
     stored.timeMs = now;
-    stored.sessionId = sessionId_;
+    stored.sessionId = sessionId;
 
     nlohmann::ordered_json event = nlohmann::ordered_json::object();
     event["event_type"] = eventType;
@@ -177,7 +196,7 @@ void OutboxAmplitude::Record(const std::string& eventType, nlohmann::ordered_jso
     }
     event["user_properties"] = userProperties_;
     event["insert_id"] = stored.insertId;
-    event["session_id"] = sessionId_;
+    event["session_id"] = sessionId;
     event["app_version"] = facts_.appVersion;
     event["platform"] = facts_.platform;
     event["os_name"] = facts_.osName;
@@ -194,6 +213,10 @@ void OutboxAmplitude::Record(const std::string& eventType, nlohmann::ordered_jso
     if (!outbox_.Append(stored)) {
         return;
     }
+    // A new session is kept at once; the time of its later events at upload and shutdown.
+    if (sessionId != previousSession) {
+        StoreSession();
+    }
     if (logging_) {
         engine::Log::Info("Amplitude: recorded '" + eventType + "' (" +
                           std::to_string(outbox_.Count("amplitude")) + " waiting)");
@@ -202,6 +225,7 @@ void OutboxAmplitude::Record(const std::string& eventType, nlohmann::ordered_jso
 }
 
 void OutboxAmplitude::uploadEvents() {
+    StoreSession();
     clientUpload_.RequestUpload();
 }
 
@@ -210,6 +234,7 @@ void OutboxAmplitude::BeginShutdown() {
 }
 
 void OutboxAmplitude::Shutdown() {
+    StoreSession();
     clientUpload_.Stop();
 }
 

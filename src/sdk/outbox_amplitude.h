@@ -8,6 +8,7 @@
 
 #include "engine/time/clock.h"
 #include "sdk/amplitude_client.h"
+#include "sdk/amplitude_session.h"
 #include "sdk/outbox.h"
 #include "sdk/upload_start.h"
 
@@ -41,9 +42,18 @@ struct AmplitudeUploadConfig {
 /// The working product-analytics client: every event is written to the outbox with its own
 /// insert_id before logEvent returns, and uploaded from a background thread. It is its own
 /// default instance. Main thread only (the upload runs on its own thread).
+///
+/// Each event gets the session id of the client's session rule (AmplitudeSession): an event
+/// more than the minimum time between sessions (5 minutes unless set) after the one before
+/// starts a new session. The session is kept in the outbox's values, so that a launch within
+/// that time goes on with it.
 class OutboxAmplitude : public AmplitudeLibrary, public AmplitudeClient {
   public:
-    /// The outbox and the clock must outlive the client. The session starts now.
+    /// The outbox's values name the key the session is kept under.
+    static constexpr std::string_view kSessionKey = "amplitude_session";
+
+    /// The outbox and the clock must outlive the client; the session of the last launch is
+    /// read from the outbox.
     OutboxAmplitude(Outbox& outbox, const engine::Clock& clock, AmplitudeDeviceFacts facts,
                     AmplitudeUploadConfig upload);
     /// Shuts down (see Shutdown).
@@ -79,19 +89,26 @@ class OutboxAmplitude : public AmplitudeLibrary, public AmplitudeClient {
     void BeginShutdown();
     /// Whether an upload thread runs.
     bool IsUploading() const { return clientUpload_.IsRunning(); }
-    /// The session's start, in milliseconds since the epoch; stamped on every event.
-    std::int64_t SessionId() const { return sessionId_; }
+    /// The current session's start, in milliseconds since the epoch (0 before any event);
+    /// stamped on every event.
+    std::int64_t SessionId() const { return session_.SessionId(); }
+    /// The minimum time between sessions for later events (5 minutes by default).
+    void setMinTimeBetweenSessionsMillis(std::int64_t milliseconds);
 
   private:
     /// Writes the event with `insertId`, or a new one when it is empty.
     void Record(const std::string& eventType, nlohmann::ordered_json event,
                 const std::string& insertId = {});
+    /// Keeps the session in the outbox for the next launch.
+    void StoreSession();
 
     Outbox& outbox_;
     const engine::Clock& clock_;
     AmplitudeDeviceFacts facts_;
     AmplitudeUploadConfig upload_;
-    std::int64_t sessionId_;
+    AmplitudeSession session_;
+    // The session last kept in the outbox; it is written again only when it moved.
+    std::string storedSession_;
     bool logging_ = false;
     bool initialised_ = false;
     std::string userId_;

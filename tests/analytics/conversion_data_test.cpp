@@ -185,6 +185,19 @@ TEST_F(ConversionDataTest, ReaderFallbacks) {
          {"AttributionClientJsonReader"},
          {"media_source"},
          {"caf\xEF\xBF\xBD"}},
+        // An escaped surrogate pair is one character; the other entries stay either way.
+        {R"({"media_source":"\ud83d\ude00 ads","campaign":"c"})",
+         {},
+         {"media_source", "campaign"},
+         {"\xF0\x9F\x98\x80 ads", "c"}},
+        // A surrogate encoded as UTF-8 bytes is no UTF-8: its bytes are replaced.
+        {"{\"media_source\":\"a\xED\xA0\xBD"
+         "b\",\"campaign\":\"c\"}",
+         {"AttributionClientJsonReader"},
+         {"media_source", "campaign"},
+         {"a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+          "b",
+          "c"}},
         // Neither reader: the install counts as attributed with the fallback entry.
         {"not json",
          {"AttributionClientJsonReader", "AnalyticsClientJsonReader"},

@@ -22,20 +22,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Level 1 solved, level 2 solved after a rewarded advert opened its hint, a restart, level 3
-// started and left.
+// Level 1 solved; level 2 solved after a rewarded advert opened its hint, with a long pause
+// and a short one in it; a restart, level 3 started and left.
 constexpr const char* kPlaytest = R"(frames 10
 click Start
 solve
 wait 2.5
 click Next
 wait 2
+pause
+wait 400
+resume
+frames 2
 click Hint
 wait 6
 click Close
 frames 2
 click CloseHint
 wait 3
+pause
+wait 20
+resume
+frames 2
 solve
 wait 2.5
 quit
@@ -45,6 +53,10 @@ click Start
 wait 4
 quit
 )";
+// Level 2's seconds on screen in the playtest, from its start to its completion: the waits
+// and frames outside the pauses.
+constexpr double kLevel2OnScreen = 2 + 6 + 3 + 2.5;
+constexpr double kLevel2InBackground = 420;
 
 constexpr const char* kShortPlaytest = "frames 10\nclick Start\nwait 5\nsolve\nwait 2.5\nquit\n";
 
@@ -127,42 +139,71 @@ double Median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// The figures the page should show, counted straight from the outboxes.
+double NumberIn(const nlohmann::json& properties, const char* key) {
+    const auto& value = properties.at(key);
+    return value.is_string() ? std::stod(value.get<std::string>()) : value.get<double>();
+}
+
+// The figures the page should show, counted straight from the outboxes: sessions are the
+// analytics module's own, and a level's play time is its reported time less the gaps of the
+// sessions started while it was played.
 std::map<std::string, double> ExpectedFigures(const std::vector<const PlaySetup*>& players) {
     std::map<int, std::set<std::size_t>> started;
     std::map<int, std::set<std::size_t>> completed;
-    std::map<int, std::vector<double>> times;
+    std::map<int, std::vector<double>> playTimes;
+    std::map<int, std::vector<double>> reportedTimes;
     std::map<std::string, double> expected;
     std::size_t adverts = 0;
-    std::set<std::pair<std::size_t, std::int64_t>> sessions;
+    std::size_t sessions = 0;
+    std::vector<double> lengths;
+    std::vector<double> gaps;
     for (std::size_t player = 0; player < players.size(); ++player) {
+        bool hadSession = false;
+        int playing = 0;
+        double background = 0;
         for (const sdk::OutboxEvent& event :
              sdk::Outbox::Open(players[player]->dataDir.Path())->All()) {
-            sessions.insert({player, event.sessionId});
             expected["service-" + event.service + "-waiting"] += 1;
             const auto body = nlohmann::json::parse(event.body);
+            const auto properties = body.value("event_properties", nlohmann::json::object());
             if (event.eventType == "Game_Level_Started") {
-                started[std::stoi(body["event_properties"]["levelstarted"].get<std::string>())]
-                    .insert(player);
+                playing = std::stoi(properties["levelstarted"].get<std::string>());
+                background = 0;
+                started[playing].insert(player);
             } else if (event.eventType == "Game_Level_Completed") {
-                const auto& properties = body["event_properties"];
                 const int level = std::stoi(properties["levelcompleted"].get<std::string>());
                 completed[level].insert(player);
-                times[level].push_back(
-                    std::stod(properties["levelcompletedtime"].get<std::string>()));
+                const double reported = NumberIn(properties, "levelcompletedtime");
+                reportedTimes[level].push_back(reported);
+                playTimes[level].push_back(reported - (level == playing ? background : 0));
+                playing = 0;
             } else if (event.eventType == "Ads_Watched") {
                 ++adverts;
+            } else if (event.eventType == "LAUNCH_SESSION_STARTED") {
+                ++sessions;
+                if (hadSession) {
+                    gaps.push_back(NumberIn(properties, "time_since_last"));
+                    background += playing != 0 ? gaps.back() : 0;
+                }
+                hadSession = true;
+            } else if (event.eventType == "LAUNCH_SESSION_COMPLETED") {
+                lengths.push_back(NumberIn(properties, "session_time"));
             }
         }
     }
     expected["players"] = static_cast<double>(players.size());
-    expected["sessions"] = static_cast<double>(sessions.size());
+    expected["sessions"] = static_cast<double>(sessions);
+    expected["session-length-count"] = static_cast<double>(lengths.size());
+    expected["session-length-median"] = Median(lengths);
+    expected["session-gap-count"] = static_cast<double>(gaps.size());
+    expected["session-gap-median"] = Median(gaps);
     for (const auto& [level, who] : started) {
         const std::string prefix = "level-" + std::to_string(level) + "-";
         expected[prefix + "started-players"] = static_cast<double>(who.size());
         expected[prefix + "completed-players"] = static_cast<double>(completed[level].size());
-        if (!times[level].empty()) {
-            expected[prefix + "time-median"] = Median(times[level]);
+        if (!playTimes[level].empty()) {
+            expected[prefix + "play-time-median"] = Median(playTimes[level]);
+            expected[prefix + "reported-time-median"] = Median(reportedTimes[level]);
         }
     }
     // The playtest watches its only advert in level 2.
@@ -202,6 +243,34 @@ TEST(AnalyticsReportBrowser, ThePlaytestReportRendersItsChartsWithTheOutboxFigur
     ASSERT_GE(expected.count("level-3-started-players"), 1u);
     EXPECT_GE(expected.at("level-2-adverts"), 1);
     EXPECT_EQ(expected.at("level-1-started-players"), 2);
+    // Two launches of the first player with two pauses, one launch of the second.
+    EXPECT_EQ(expected.at("sessions"), 5);
+    EXPECT_EQ(expected.at("session-gap-count"), 3);
+    // Level 2 on screen, to the second: the pauses are in what the game reports, not in the
+    // play time.
+    ASSERT_EQ(expected.count("level-2-play-time-median"), 1u);
+    EXPECT_NEAR(expected.at("level-2-play-time-median"), kLevel2OnScreen, 2);
+    EXPECT_NEAR(expected.at("level-2-reported-time-median"), kLevel2OnScreen + kLevel2InBackground,
+                2);
+    // The product-analytics client's sessions: a new one after the long pause, whose id is
+    // its first event's time; the short pause and the restart go on with it.
+    std::vector<std::int64_t> clientSessions;
+    std::vector<std::int64_t> sessionStarts;
+    for (const sdk::OutboxEvent& event : sdk::Outbox::Open(first.dataDir.Path())->All()) {
+        if (event.service != "amplitude") {
+            continue;
+        }
+        if (clientSessions.empty() || clientSessions.back() != event.sessionId) {
+            clientSessions.push_back(event.sessionId);
+        }
+        if (event.eventType == "LAUNCH_SESSION_STARTED") {
+            sessionStarts.push_back(event.timeMs);
+        }
+    }
+    ASSERT_EQ(sessionStarts.size(), 4u);
+    ASSERT_EQ(clientSessions.size(), 2u);
+    EXPECT_EQ(clientSessions[1], sessionStarts[1]);
+
     for (const auto& [name, value] : expected) {
         const auto found = shown.find(name);
         ASSERT_NE(found, shown.end()) << "no figure " << name << " in the page";

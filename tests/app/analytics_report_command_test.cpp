@@ -1,6 +1,9 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -13,12 +16,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs `bimbop analytics report ARGS...`; returns the exit code the program would give.
-int Report(std::vector<std::string> arguments) {
+using ::testing::HasSubstr;
+
+// Runs `bimbop analytics ARGS...`; returns the exit code the program would give.
+int Analytics(std::vector<std::string> arguments) {
     CLI::App cli;
     int exitCode = -1;
     AddAnalyticsCommand(cli, exitCode, [] { return fs::path(); });
-    arguments.insert(arguments.begin(), {"bimbop", "analytics", "report"});
+    arguments.insert(arguments.begin(), {"bimbop", "analytics"});
     std::vector<const char*> argv;
     for (const std::string& word : arguments) {
         argv.push_back(word.c_str());
@@ -29,6 +34,99 @@ int Report(std::vector<std::string> arguments) {
         return 2;
     }
     return exitCode;
+}
+
+int Report(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "report");
+    return Analytics(std::move(arguments));
+}
+
+struct Output {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+Output RunCommand(std::vector<std::string> arguments) {
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int exitCode = Analytics(std::move(arguments));
+    std::string out = ::testing::internal::GetCapturedStdout();
+    return {exitCode, std::move(out), ::testing::internal::GetCapturedStderr()};
+}
+
+std::string Slurp(const fs::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Append(sdk::Outbox& outbox, const std::string& name, std::string body) {
+    sdk::OutboxEvent event;
+    event.service = "amplitude";
+    event.insertId = "id-" + std::to_string(outbox.Count("amplitude"));
+    event.eventType = name;
+    event.timeMs = 1'000;
+    event.body = std::move(body);
+    outbox.Append(event);
+}
+
+// Rows that are not what the clients write: each is named in a warning and left out, and
+// everything else is still written, by every form of the command.
+TEST(AnalyticsReportCommand, NoRowStopsTheInspector) {
+    const TemporaryDirectory work;
+    const fs::path player = work.Path() / "player";
+    {
+        auto outbox = sdk::Outbox::Open(player);
+        Append(*outbox, "Game_Level_Started", R"({"event_properties":{"levelstarted":"1"}})");
+        Append(*outbox, "Deep", std::string(100'000, '[') + std::string(100'000, ']'));
+        Append(*outbox, "Deep_Properties",
+               R"({"event_properties":{"a":)" + std::string(100'000, '[') +
+                   std::string(100'000, ']') + "}}");
+        Append(*outbox, "Revenue_Array", R"({"event_properties":[1],"price":2,"quantity":1})");
+        Append(*outbox, "Not_Json", "{");
+        Append(*outbox, "Attribution_Text", R"({"eventValue":"[1"})");
+        Append(*outbox, "Game_Level_Started", R"({"event_properties":{"levelstarted":"2"}})");
+    }
+    const char* bad[] = {"Deep", "Deep_Properties", "Revenue_Array", "Not_Json",
+                         "Attribution_Text"};
+
+    const Output table = RunCommand({"--data-dir", player.string()});
+    EXPECT_EQ(table.exitCode, 0) << table.err;
+    EXPECT_THAT(table.out, HasSubstr("7 events wait"));
+    EXPECT_THAT(table.out, HasSubstr("(unreadable body)"));
+
+    const Output json = RunCommand({"--data-dir", player.string(), "--json"});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    const auto document = nlohmann::json::parse(json.out, nullptr, false);
+    ASSERT_TRUE(document.is_object()) << json.out.substr(0, 500);
+    ASSERT_EQ(document["events"].size(), 2u);
+    EXPECT_EQ(document["events"][0]["body"]["event_properties"]["levelstarted"], "1");
+    EXPECT_EQ(document["events"][1]["body"]["event_properties"]["levelstarted"], "2");
+    EXPECT_EQ(document["aggregates"]["levels"].size(), 2u);
+    EXPECT_EQ(document["aggregates"]["skipped_events"], 5);
+    for (const char* name : bad) {
+        EXPECT_THAT(json.err, HasSubstr("skipped event")) << name;
+        EXPECT_THAT(json.err, HasSubstr("'" + std::string(name) + "' (amplitude)")) << name;
+    }
+    EXPECT_THAT(json.err, HasSubstr("nested deeper than 64 levels"));
+    EXPECT_THAT(json.err, HasSubstr("\"event_properties\" is not an object"));
+
+    const fs::path page = work.Path() / "one.html";
+    const Output html = RunCommand({"--data-dir", player.string(), "--html", page.string()});
+    EXPECT_EQ(html.exitCode, 0) << html.err;
+    EXPECT_THAT(Slurp(page), HasSubstr("<b>Game_Level_Started</b>"));
+    EXPECT_THAT(html.err, HasSubstr("'Revenue_Array' (amplitude)"));
+
+    const fs::path reportPage = work.Path() / "report.html";
+    const Output report =
+        RunCommand({"report", player.string(), "--json", "--html", reportPage.string()});
+    EXPECT_EQ(report.exitCode, 0) << report.err;
+    const auto figures = nlohmann::json::parse(report.out, nullptr, false);
+    ASSERT_TRUE(figures.is_object()) << report.out.substr(0, 500);
+    EXPECT_EQ(figures["data_dirs"][0]["events"], 7);
+    EXPECT_EQ(figures["aggregates"]["skipped_events"], 5);
+    EXPECT_THAT(Slurp(reportPage),
+                HasSubstr("data-figure=\"level-2-started-players\" data-value=\"1\""));
 }
 
 TEST(AnalyticsReportCommand, AWrongDirectoryOrMissingOutputWritesNoReport) {

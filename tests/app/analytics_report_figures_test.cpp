@@ -38,24 +38,27 @@ struct Recorder {
     }
 };
 
-// Player one: level 1 with a hint, level 2 left, a break, level 2 again; an advert between
-// levels and one at the start of the second session belong to no level. Player two (on the
-// attribution service): level 1 only, and one event that keeps failing to upload.
+// Player one: a session with level 1 (a hint) and level 2 started, a pause of 30 s in level 2
+// (the module's sessions; the client's session id stays the same), level 2 completed in the
+// next session; an advert between levels belongs to no level, one after the pause to level 2.
+// Player two (on the attribution service, no session events): level 1 only, and one event
+// that keeps failing to upload and cannot be read.
 std::vector<OutboxSnapshot> TwoPlayers() {
     Recorder one;
     one.session = 1'000;
+    one.Amplitude(0, "LAUNCH_SESSION_STARTED", R"({"session_during_day":1,"time_since_last":0})");
     one.Amplitude(1, "Game_Level_Started", R"({"levelstarted":"1"})");
     one.Amplitude(5, "Ads_Watched", R"({"type":"rewarded"})");
     one.Amplitude(11, "Game_Level_Completed",
                   R"({"hintused":"true","levelcompleted":"1","levelcompletedtime":"10"})");
     one.Amplitude(12, "Ads_Watched", R"({"type":"rewarded"})");
     one.Amplitude(13, "Game_Level_Started", R"({"levelstarted":"2"})");
-    one.Amplitude(31, "LAUNCH_SESSION_COMPLETED", R"({"session_time":30})");
-    one.session = 61'000;
+    one.Amplitude(31, "LAUNCH_SESSION_COMPLETED", R"({"session_time":31})");
+    one.Amplitude(61, "LAUNCH_SESSION_STARTED", R"({"session_during_day":2,"time_since_last":30})");
     one.Amplitude(62, "Ads_Watched", R"({"type":"rewarded"})");
-    one.Amplitude(63, "Game_Level_Started", R"({"levelstarted":"2"})");
     one.Amplitude(104, "Game_Level_Completed",
-                  R"({"hintused":"false","levelcompleted":"2","levelcompletedtime":"40"})");
+                  R"({"hintused":"false","levelcompleted":"2","levelcompletedtime":"91"})");
+    one.Amplitude(110, "LAUNCH_SESSION_COMPLETED", R"({"session_time":49})");
 
     Recorder two;
     two.session = 5'000;
@@ -82,35 +85,43 @@ TEST(AnalyticsFiguresTest, LevelsCountPlayersTimesAndTheHintsOfTheLevelBeingPlay
     EXPECT_DOUBLE_EQ(first.completionSeconds.median, 15);
     EXPECT_DOUBLE_EQ(first.completionSeconds.min, 10);
     EXPECT_DOUBLE_EQ(first.completionSeconds.max, 20);
+    EXPECT_DOUBLE_EQ(first.playSeconds.median, 15);
     EXPECT_EQ(first.advertsWatched, 1u);
     EXPECT_EQ(first.completionsWithHint, 1u);
     EXPECT_EQ(first.playersWithHint, 1u);
 
     const LevelFigures& second = figures.levels[1];
-    EXPECT_EQ(second.starts, 2u);
+    EXPECT_EQ(second.starts, 1u);
     EXPECT_EQ(second.playersStarted, 1u);
     EXPECT_EQ(second.completions, 1u);
     EXPECT_EQ(second.playersDropped, std::nullopt);
-    EXPECT_DOUBLE_EQ(second.completionSeconds.median, 40);
-    EXPECT_EQ(second.advertsWatched, 0u);
-    EXPECT_EQ(figures.advertsOutsideLevels, 2u);
+    // As the game reports it, and less the 30 s in the background.
+    EXPECT_DOUBLE_EQ(second.completionSeconds.median, 91);
+    EXPECT_DOUBLE_EQ(second.playSeconds.median, 61);
+    EXPECT_EQ(second.advertsWatched, 1u);
+    EXPECT_EQ(figures.advertsOutsideLevels, 1u);
 }
 
 TEST(AnalyticsFiguresTest, SessionsAndServicesCountEveryPlayer) {
-    const PlaytestFigures figures = ComputeFigures(TwoPlayers());
-    EXPECT_EQ(figures.sessions, 3u);
-    EXPECT_EQ(figures.sessionPlayers, 2u);
-    EXPECT_EQ(figures.sessionSeconds.count, 1u);
-    EXPECT_DOUBLE_EQ(figures.sessionSeconds.median, 30);
+    std::ostringstream warnings;
+    const PlaytestFigures figures = ComputeFigures(TwoPlayers(), &warnings);
+    // The module's two sessions of player one, though the client kept one session id.
+    EXPECT_EQ(figures.sessions, 2u);
+    EXPECT_EQ(figures.sessionPlayers, 1u);
+    EXPECT_EQ(figures.sessionSeconds.count, 2u);
+    EXPECT_DOUBLE_EQ(figures.sessionSeconds.median, 40);
     EXPECT_EQ(figures.lengthPlayers, 1u);
-    // From the first session's last event (31 s) to the second session's start (61 s).
-    EXPECT_EQ(figures.gapSeconds.count, 1u);
+    // The pause, as the second session's start reports it.
+    ASSERT_EQ(figures.gapSeconds.count, 1u);
     EXPECT_DOUBLE_EQ(figures.gapSeconds.median, 30);
     EXPECT_EQ(figures.gapPlayers, 1u);
 
+    // The unreadable event is named, left out of the figures, and still counted as waiting.
+    EXPECT_EQ(figures.skippedEvents, 1u);
+    EXPECT_THAT(warnings.str(), HasSubstr("skipped event 3 'Game_Level_Started' (amplitude)"));
     ASSERT_EQ(figures.services.size(), 2u);
     EXPECT_EQ(figures.services[0].service, "amplitude");
-    EXPECT_EQ(figures.services[0].waiting, 9u);
+    EXPECT_EQ(figures.services[0].waiting, 11u);
     EXPECT_EQ(figures.services[0].retrying, 1u);
     EXPECT_EQ(figures.services[0].players, 2u);
     EXPECT_EQ(figures.services[1].service, "appsflyer");
@@ -145,7 +156,8 @@ TEST(AnalyticsFiguresTest, TheStreamedJsonIsTheTwoSpaceFormWithTheFiguresUnderTh
     // Bytes that are not UTF-8 are replaced, not a failure halfway through the output.
     snapshot.events[1].insertId = "id\xff";
     std::ostringstream out;
-    WriteOutboxJson(out, snapshot);
+    std::ostringstream warnings;
+    WriteOutboxJson(out, snapshot, warnings);
     const auto json = nlohmann::ordered_json::parse(out.str());
     EXPECT_EQ(out.str(), json.dump(2) + "\n");
     std::vector<std::string> keys;
@@ -160,15 +172,50 @@ TEST(AnalyticsFiguresTest, TheStreamedJsonIsTheTwoSpaceFormWithTheFiguresUnderTh
     EXPECT_EQ(json["aggregates"]["levels"][0]["hints"]["adverts_watched"], 1);
 
     std::ostringstream empty;
-    WriteOutboxJson(empty, OutboxSnapshot{});
+    WriteOutboxJson(empty, OutboxSnapshot{}, warnings);
     EXPECT_THAT(empty.str(), HasSubstr("\"events\": [],\n"));
     EXPECT_EQ(empty.str(), nlohmann::ordered_json::parse(empty.str()).dump(2) + "\n");
+}
+
+// One completion of 2,261 s beside completions of 6 to 12 s: the short ones still span a good
+// part of the chart instead of collapsing to a tick at its start.
+TEST(AnalyticsFiguresTest, ALongCompletionDoesNotFlattenTheOthers) {
+    Recorder player;
+    const struct {
+        int level;
+        int seconds;
+    } completions[] = {{1, 6}, {1, 12}, {2, 2261}};
+    double at = 0;
+    for (const auto& completion : completions) {
+        const std::string level = std::to_string(completion.level);
+        player.Amplitude(at, "Game_Level_Started", R"({"levelstarted":")" + level + R"("})");
+        at += completion.seconds;
+        player.Amplitude(at, "Game_Level_Completed",
+                         R"({"levelcompleted":")" + level + R"(","levelcompletedtime":")" +
+                             std::to_string(completion.seconds) + R"("})");
+    }
+    std::ostringstream warnings;
+    const std::string html = OutboxHtml({player.snapshot}, warnings);
+    const std::string chart = html.substr(html.find("<svg class=\"chart completion-time\""));
+    // The median marks, level by level, and where the bars run.
+    std::vector<double> medians;
+    const std::string mark = "<line class=\"median\" x1=\"";
+    for (auto found = chart.find(mark); found != std::string::npos && found < chart.find("</svg>");
+         found = chart.find(mark, found + 1)) {
+        medians.push_back(std::stod(chart.substr(found + mark.size())));
+    }
+    ASSERT_EQ(medians.size(), 2u);
+    const double barStart = 40;
+    const double barEnd = 336;
+    EXPECT_GT((medians[0] - barStart) / (barEnd - barStart), 0.25) << chart.substr(0, 1500);
+    EXPECT_NEAR(medians[1], barEnd, 1);
 }
 
 TEST(AnalyticsFiguresTest, ChartLabelsFromTheOutboxAreEscaped) {
     std::vector<OutboxSnapshot> snapshots = TwoPlayers();
     snapshots[1].events.back().service = "<svg onload=alert(1)>";
-    const std::string html = OutboxHtml(snapshots);
+    std::ostringstream warnings;
+    const std::string html = OutboxHtml(snapshots, warnings);
     EXPECT_THAT(html, Not(HasSubstr("<svg onload")));
     EXPECT_THAT(html, HasSubstr(">&lt;svg onload=alert(1)&gt;</text>"));
     EXPECT_THAT(html, HasSubstr("data-figure=\"level-1-started-players\" data-value=\"2\""));

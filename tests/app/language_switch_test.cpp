@@ -112,5 +112,19 @@ TEST_F(LanguageSwitchTest, TheSwitchGoesThroughEveryLanguageAndBackToEnglish) {
     EXPECT_EQ(runner.Current()->Store().GetString(bimbop::LANGUAGE_KEY), "en");
 }
 
+TEST_F(LanguageSwitchTest, TheBackArrowStepsTheOtherWay) {
+    std::ostringstream out;
+    Transcript transcript(out);
+    ScriptRunner runner(Settings(), transcript);
+    ASSERT_TRUE(runner.Launch());
+    std::vector<std::string> captions;
+    for (const char* control : {"Language/Back", "Language/Back", "Language"}) {
+        Run(runner, "click UI/MainPage/" + std::string(control) + "\n", out);
+        captions.push_back(Shown(runner, "UI/MainPage/Language/Caption"));
+    }
+    EXPECT_EQ(captions, (std::vector<std::string>{"Русский", "Italiano", "Русский"}));
+    EXPECT_EQ(runner.Current()->Store().GetString(bimbop::LANGUAGE_KEY), "ru");
+}
+
 }  // namespace
 }  // namespace app

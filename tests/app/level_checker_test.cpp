@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "app/level_checker/level_checker.h"
 #include "app/scripted_play/temporary_directory.h"
@@ -177,6 +178,62 @@ TEST(LevelChecker, OneLevelAloneOrAnErrorForALevelThatIsNotThere) {
 // not exist (drawn, switched to by a shake or a drop, or named unsafely), a text too long for
 // its box, a clue off the hint card, the card over the question, a revealed object that a
 // picture drawn after it keeps hidden.
+// Level 3's key on its lock: every drop that looks placed must open the door, a drop beside
+// the lock must not, and the key's bounds must keep it on screen and off the question.
+TEST_F(ChangedLevelsTest, DropsThatLookPlacedSolveAndBoundsKeepThePieceOnScreen) {
+    struct Case {
+        std::vector<std::string> path;
+        std::string type;
+        std::string field;
+        nlohmann::json value;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {{"Lock"},
+         "BoxCollider2D",
+         "size",
+         {120, 120},
+         "a drop of 'UI/Levels/Level03/Key' with its left edge over 'UI/Levels/Level03/Lock' "
+         "completed the level 0 times, not once"},
+        {{"Lock"},
+         "BoxCollider2D",
+         "size",
+         {1000, 1000},
+         "a drop of 'UI/Levels/Level03/Key' beside it (left of 'UI/Levels/Level03/Lock') "
+         "completed the level"},
+        {{"Key"},
+         "DragObject",
+         "xmax",
+         2.5,
+         "'UI/Levels/Level03/Key': its bounds let its picture leave the screen"},
+        {{"Key"},
+         "DragObject",
+         "ymax",
+         4,
+         "'UI/Levels/Level03/Key': its bounds let its picture cover the question"},
+        {{"Key"},
+         "DragObject",
+         "xmax",
+         1.5,
+         "'UI/Levels/Level03/Key': its bounds keep the pointer from"},
+    };
+    std::ostringstream read;
+    read << std::ifstream(scenes.Path() / "levels" / "level03.json").rdbuf();
+    const std::string original = read.str();
+    for (const Case& c : cases) {
+        std::ofstream(scenes.Path() / "levels" / "level03.json") << original;
+        SetField("level03", c.path, c.type, c.field, c.value);
+        const LevelCheckReport report = CheckLevels(scenes.Path() / "main.json", 2);
+        ASSERT_EQ(report.levels.size(), 1u) << report.error;
+        const std::vector<std::string>& problems = report.levels[0].problems;
+        EXPECT_TRUE(
+            std::any_of(problems.begin(), problems.end(),
+                        [&c](const std::string& line) { return line.starts_with(c.problem); }))
+            << c.problem << "\nnot among:\n"
+            << ::testing::PrintToString(problems);
+    }
+}
+
 TEST_F(ChangedLevelsTest, ALevelThatWouldLookWrongFails) {
     SetField("level05", {}, "ShakeDetect", "wakeup", "bear-gone");
     SetField("level02", {"Question"}, "Text", "text",

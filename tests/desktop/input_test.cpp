@@ -5,6 +5,7 @@
 #include "app/desktop/steering_keys.h"
 #include "engine/core/headless_loop.h"
 #include "engine/runtime/engine_runtime.h"
+#include "engine/ui/event_trigger.h"
 
 namespace app::desktop {
 namespace {
@@ -196,6 +197,31 @@ TEST_F(SteeringKeysTest, ArrowsHoldTheirDirectionAndReleasingOneGoesBackToTheOth
     keys.Handle(Key(SDL_KEYUP, SDLK_RIGHT));
     EXPECT_EQ(MoveOver(6), (Vector2{}));
     EXPECT_FALSE(keys.Active());
+}
+
+// A mirror maze: its on-screen ◀ steers right. The left arrow holds that control, twist
+// and all, and lets go of it when released.
+TEST_F(SteeringKeysTest, ArrowsHoldTheLevelsOwnControls) {
+    engine::SceneObject* controls = runtime.GetWorld().CreateObject("Controls", level);
+    auto* mirrored =
+        runtime.GetWorld().CreateObject("Left", controls)->AddComponent<engine::EventTrigger>();
+    mirrored->AddListener(engine::PointerEventType::Down, [this](const engine::PointerEventData&) {
+        puzzle->ClickedObject("right");
+    });
+    mirrored->AddListener(engine::PointerEventType::Up,
+                          [this](const engine::PointerEventData&) { puzzle->UnClickedObject(); });
+    loop.RunFrames(1);
+
+    keys.Handle(Key(SDL_KEYDOWN, SDLK_LEFT));
+    EXPECT_GT(MoveOver(6).x, 0) << "the level's left control steers right";
+    keys.Handle(Key(SDL_KEYDOWN, SDLK_UP));
+    const Vector2 up = MoveOver(6);
+    EXPECT_EQ(up.x, 0) << "no Up control: the arrow's own direction";
+    EXPECT_GT(up.y, 0);
+    keys.Handle(Key(SDL_KEYUP, SDLK_UP));
+    EXPECT_GT(MoveOver(6).x, 0) << "back to the control of the arrow still held";
+    keys.Handle(Key(SDL_KEYUP, SDLK_LEFT));
+    EXPECT_EQ(MoveOver(6), (Vector2{}));
 }
 
 TEST_F(SteeringKeysTest, ALevelThatIsNotShownIsNotSteered) {

@@ -130,6 +130,24 @@ TEST_F(LevelWatchTest, RebuildsOnSaveKeepsTheLastGoodLevelOnAnErrorAndReloadsThe
     EXPECT_TRUE(launch_->World().Find("UI/Levels/Level01")->ActiveSelf());
 }
 
+// docs/level-design.md shows a session on a copy of the scenes in /tmp/try; the line for a
+// broken save must be what the watch reports there.
+TEST_F(LevelWatchTest, TheGuidesExampleIsWhatTheWatchReports) {
+    LevelWatch watch(launch_->World(), 0, art_);
+    Save(levelFile_,
+         Replaced(ReadText(levelFile_), "\"correctAns\": \"12\"", "\"correctAns\": 12"));
+    const LevelWatchChange change = watch.Poll();
+    std::string shown = change.error + " (the last good version stays)";
+    const std::string copied = (temp_.Path() / "scenes").string();
+    for (std::size_t at = shown.find(copied); at != std::string::npos; at = shown.find(copied)) {
+        shown.replace(at, copied.size(), "/tmp/try");
+    }
+    const std::string guide = ReadText(fs::path(BIMBOP_DOCS_DIR) / "level-design.md");
+    EXPECT_NE(guide.find("\n" + shown + "\n"), std::string::npos)
+        << "docs/level-design.md must show the line\n"
+        << shown;
+}
+
 TEST_F(LevelWatchTest, ReportsTheSpritesWhosePicturesChanged) {
     struct Case {
         int levelIndex;

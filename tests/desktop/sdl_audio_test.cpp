@@ -91,6 +91,25 @@ TEST(SdlAudio, WithoutAnAudioDeviceTheGamePlaysOnSilently) {
     EXPECT_NE(warnings[0].find("the game plays without sound"), std::string::npos);
 }
 
+// ALSA asked for a device it does not know: the library's own error lines stay off the
+// terminal, and the game's one warning says why there is no sound.
+TEST(SdlAudio, ASoundLibraryFailureLeavesOnlyTheGamesOwnLine) {
+    const AudioDriver driver("alsa");
+    ASSERT_EQ(setenv("AUDIODEV", "bimbop_no_such_device", 1), 0);
+    const engine::LogCapture log;
+    ::testing::internal::CaptureStderr();
+    {
+        const SdlAudioOutput output(BuiltSoundFolder());
+        EXPECT_FALSE(output.IsOpen());
+    }
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    unsetenv("AUDIODEV");
+    EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+    const Cues warnings = log.Lines(engine::LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("the game plays without sound"), std::string::npos) << warnings[0];
+}
+
 TEST(SdlAudio, AMissingFolderOrCueIsWarnedAboutOnce) {
     const AudioDriver driver("dummy");
     const engine::LogCapture log;

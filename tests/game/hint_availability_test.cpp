@@ -3,13 +3,17 @@
 #include "engine/core/headless_loop.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/store/stored_settings.h"
 #include "engine/time/clock.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_registration.h"
+#include "game/game_manager.h"
 #include "game/game_registration.h"
 #include "game/hint_availability.h"
 #include "sdk/recording_advertising.h"
 #include "sdk/recording_services.h"
+#include "support/temp_dir.h"
 
 namespace bimbop::testing {
 namespace {
@@ -58,6 +62,84 @@ TEST_F(HintAvailabilityTest, DimsWhileNoAdvertIsReadyAndExplainsAPressForTwoSeco
     Press();
     EXPECT_FALSE(MessageShown()) << "with an advert ready the press goes to the advert alone";
 }
+
+// The hint control as the main scene builds it: its click asks the level manager for an
+// advert, then lets the control explain a press that brings no hint.
+class HintMessageTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        world.SetStore(store.get());
+        engine::RegisterUiComponents(engine::ComponentRegistry::Instance());
+        RegisterGameComponents({services.View(), advertising});
+        const engine::SceneLoadResult loaded = engine::SceneLoader::LoadFromString(world, R"(
+          {"objects": [{"name": "Game", "components": [{"type": "GameManager"}]},
+           {"name": "Hint",
+            "components": [{"type": "Image"},
+                           {"type": "HintAvailability", "fields": {"message": "Hint/Message",
+                                                                   "messageText": "Hint/Message"}}],
+            "children": [{"name": "Message", "active": false, "components": [
+              {"type": "Text", "fields": {"text": "No video available right now"}}]}]}]})");
+        ASSERT_TRUE(loaded.ok) << loaded.error;
+        loop.RunFrames(1);
+    }
+    void Press() {
+        world.Find("Game")->GetComponent<GameManager>()->WatchAdHint();
+        world.Find("Hint")->GetComponent<HintAvailability>()->ExplainUnavailable();
+    }
+    bool MessageShown() const { return world.Find("Hint/Message")->ActiveSelf(); }
+    std::string Message() const {
+        return world.Find("Hint/Message")->GetComponent<engine::Text>()->GetText();
+    }
+
+    engine::testing::TempDir dir;
+    std::unique_ptr<engine::StoredSettings> store = engine::StoredSettings::Open(dir.Path());
+    sdk::RecordingServices services;
+    sdk::RecordingAdvertising advertising;
+    engine::ManualClock clock;
+    engine::World world{clock};
+    engine::HeadlessLoop loop{world, clock};
+};
+
+struct HintPress {
+    const char* name;
+    bool ready;
+    sdk::ShowResult result;
+    const char* message;  // nullptr: none shows
+};
+void PrintTo(const HintPress& press, std::ostream* out) {
+    *out << press.name;
+}
+
+class HintPressTest : public HintMessageTest, public ::testing::WithParamInterface<HintPress> {};
+
+TEST_P(HintPressTest, EveryPressThatGivesNoHintSaysWhyForTwoSeconds) {
+    advertising.SetReady("rewardedVideo", GetParam().ready);
+    advertising.SetNextResult(GetParam().result);
+    for (int press = 0; press < 2; ++press) {
+        Press();
+        loop.RunFrames(1);
+        if (GetParam().message == nullptr) {
+            EXPECT_FALSE(MessageShown());
+            continue;
+        }
+        EXPECT_TRUE(MessageShown());
+        EXPECT_EQ(Message(), GetParam().message);
+        loop.RunFor(1.8);
+        EXPECT_TRUE(MessageShown());
+        loop.RunFor(0.3);
+        EXPECT_FALSE(MessageShown());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Adverts, HintPressTest,
+    ::testing::Values(
+        HintPress{"none_ready", false, sdk::ShowResult::Finished, "No video available right now"},
+        HintPress{"failed", true, sdk::ShowResult::Failed, "No video available right now"},
+        HintPress{"skipped", true, sdk::ShowResult::Skipped,
+                  "The hint comes only with the whole video"},
+        HintPress{"finished", true, sdk::ShowResult::Finished, nullptr}),
+    [](const ::testing::TestParamInfo<HintPress>& info) { return std::string(info.param.name); });
 
 TEST_F(HintAvailabilityTest, GoesOnPollingAfterItsImageIsDestroyed) {
     loop.RunFrames(1);

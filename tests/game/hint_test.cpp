@@ -95,6 +95,25 @@ TEST_F(GameTest, AnAdvertEndingAfterTheGameIsGoneRewardsNobody) {
     EXPECT_THAT(launch.AmplitudeEvents("Ads_Watched"), IsEmpty());
 }
 
+TEST_F(GameTest, AHintOpenWhenItsLevelEndsClosesWithItAndStillCounts) {
+    GameLaunch launch(dataDir.Path());
+    launch.Load();
+    launch.ReleaseHeldEvents();
+    launch.advertising.SetReady("rewardedVideo", true);
+    launch.Press("Start");
+    launch.Press("Hint");
+    launch.RunFrames(1);
+    ASSERT_TRUE(launch.Active("Canvas/HintPanel"));
+
+    launch.Puzzle(0).Solve();
+    launch.RunFor(2.1);
+    EXPECT_FALSE(launch.Active("Canvas/HintPanel"));
+    EXPECT_FALSE(launch.Active("Levels/Level1/Hint"));
+    EXPECT_EQ(launch.AmplitudeEvents("Game_Level_Completed").at(0).at(0), "hintused=true");
+    launch.Press("Next");
+    EXPECT_FALSE(launch.Active("Canvas/HintPanel"));
+}
+
 TEST_F(GameTest, HintStaysUsedAfterClosingUntilTheNextStart) {
     GameLaunch launch(dataDir.Path());
     launch.Load();

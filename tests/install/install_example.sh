@@ -37,6 +37,25 @@ for absent in include/bimbop/game include/bimbop/puzzles include/bimbop/app \
     fi
 done
 
+# Every C++ block of the docs that is not marked a fragment is a whole file that compiles
+# against the installed package; each is named after its document and line.
+mkdir "$work/doc-blocks"
+for doc in "$source_dir"/docs/*.md "$source_dir"/README.md; do
+    awk -v out="$work/doc-blocks/$(basename "$doc" .md)" '
+        /^[ \t]*```cpp[ \t]*$/ {
+            file = out "-line-" NR ".cpp"; indent = match($0, /[^ \t]/) - 1; inside = 1; next
+        }
+        inside && /^[ \t]*```[ \t]*$/ { inside = 0; close(file); next }
+        inside { print substr($0, indent + 1) > file }
+    ' "$doc"
+done
+for block in "$work"/doc-blocks/*.cpp; do
+    [ -e "$block" ] || continue
+    # shellcheck disable=SC2046
+    step c++ -std=c++20 -Wall -Wextra -Werror -fsyntax-only "$block" \
+        $(PKG_CONFIG_PATH="$work/prefix/lib/pkgconfig" pkg-config --cflags vantrel-analytics)
+done
+
 step cmake -S "$work/example" -B "$work/example-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_PREFIX_PATH="$work/prefix"
 step cmake --build "$work/example-build"

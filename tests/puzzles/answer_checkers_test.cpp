@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/input/input.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
 #include "puzzle_fixture.h"
 #include "puzzles/choice_correct.h"
@@ -227,7 +229,7 @@ TEST(CountParsing, TheWholeThirtyTwoBitRangeIsRead) {
 
 class WordCheckTest : public CheckerTest, public ::testing::WithParamInterface<DisplayedCase> {};
 
-TEST_P(WordCheckTest, TheTypedWordIsComparedIgnoringLetterCaseOnly) {
+TEST_P(WordCheckTest, TheTypedWordIsComparedIgnoringLetterCaseAndSurroundingSpace) {
     Load(CountLevel());
     Display(GetParam().text);
     Tap(kCheckWord);
@@ -246,7 +248,10 @@ TEST_P(WordCheckTest, TheTypedWordIsComparedIgnoringLetterCaseOnly) {
 INSTANTIATE_TEST_SUITE_P(
     Words, WordCheckTest,
     ::testing::Values(DisplayedCase{"cAT", Verdict::Right}, DisplayedCase{"CAT", Verdict::Right},
-                      DisplayedCase{"Cat", Verdict::Right}, DisplayedCase{"Cat ", Verdict::Wrong},
+                      DisplayedCase{"Cat", Verdict::Right}, DisplayedCase{"Cat ", Verdict::Right},
+                      DisplayedCase{" \tcat\n", Verdict::Right},
+                      DisplayedCase{"\u00A0Cat\u3000\u2009", Verdict::Right},
+                      DisplayedCase{"C at", Verdict::Wrong}, DisplayedCase{" ", Verdict::Wrong},
                       DisplayedCase{"Cats", Verdict::Wrong}, DisplayedCase{"dog", Verdict::Wrong},
                       DisplayedCase{"", Verdict::Wrong}),
     testing_support::PrintedName());
@@ -280,6 +285,38 @@ INSTANTIATE_TEST_SUITE_P(Languages, TypedWordCaseTest,
                                            TypedWordCase{"кот", "кит", Verdict::Wrong},
                                            TypedWordCase{"été", "ete", Verdict::Wrong}),
                          testing_support::PrintedName());
+
+// A typed-word level as the shipped ones are built: the field's Enter presses the Check.
+std::string TypedWordLevel() {
+    return R"([{"name": "Checker", "components": [{"type": "CountObject",
+        "fields": {"answer": "Cat", "txtCount": "../Field/Typed"}}]},
+      {"name": "Field", "transform": {"position": [0, 384]}, "components": [{"type": "Image"},
+        {"type": "InputField", "fields": {"textComponent": "./Typed", "onSubmit": [
+          {"target": "../Check", "component": "Button", "operation": "Press"}]}}],
+       "children": [{"name": "Typed", "components": [{"type": "Text"}]}]}, )" +
+           Control("Check", 192, -768, "CountObject", "CheckStringAnswer") + "]";
+}
+
+TEST_F(CheckerTest, EnterInTheTextFieldPressesTheCheckAndTypingGoesOn) {
+    Load(TypedWordLevel());
+    engine::Input& input = runtime.GetInput().GetInput();
+    Tap({0, 2});
+    input.TypeText("dog");
+    input.PressKey(engine::EditKey::Enter);
+    loop.RunFrames(1);
+    ExpectAt(CrossMark(), kCheckWord);
+    ASSERT_NE(engine::EventSystem::Current(world), nullptr);
+    EXPECT_EQ(engine::EventSystem::Current(world)->CurrentSelectedGameObject(),
+              &Find("Canvas/Level1/Field"));
+    for (int i = 0; i < 3; ++i) {
+        input.PressKey(engine::EditKey::Backspace);
+    }
+    input.TypeText("cat ");
+    input.PressKey(engine::EditKey::Enter);
+    loop.RunFrames(1);
+    ExpectAt(TickMark(), kCheckWord);
+    EXPECT_TRUE(LevelCompletedAfterWait());
+}
 
 TEST_F(CheckerTest, WithNoSelectedControlTheFeedbackShowsOnTheChecker) {
     Load(ChoiceLevel(R"({"correctAns": "Cat"})"));

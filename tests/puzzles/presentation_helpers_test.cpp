@@ -14,6 +14,7 @@
 #include "puzzles/button_press_scale.h"
 #include "puzzles/canvas_setter.h"
 #include "puzzles/de_active_game.h"
+#include "puzzles/delayed_tip.h"
 #include "puzzles/fade_on_enable.h"
 #include "puzzles/test_particles.h"
 #include "puzzles/text_writter.h"
@@ -150,6 +151,33 @@ TEST(Utf16UnitsTest, UnitsAppendedOneByOneRebuildTheText) {
 TEST(Utf16UnitsTest, BrokenBytesReadAsReplacementCharacters) {
     EXPECT_EQ(Utf16Units("a\xFF\xC3"), (std::u16string{u'a', 0xFFFD, 0xFFFD}));
     EXPECT_EQ(Utf16Units("\xC0\xAF"), (std::u16string{0xFFFD, 0xFFFD})) << "overlong form";
+}
+
+TEST_F(PresentationHelpersTest, ATipThatGivesTheAnswerAwayWaitsForTimeOrTheHint) {
+    engine::SceneObject* level = Create("Level");
+    engine::SceneObject* shownTip = Create("Tip", level);
+    engine::SceneObject* clue = Create("Clue", level);
+    clue->SetActive(false);
+    level->SetActive(false);
+    auto* waiting = level->AddComponent<DelayedTip>();
+    waiting->tip = shownTip->GetHandle();
+    waiting->hint = clue->GetHandle();
+    level->SetActive(true);
+    loop.RunFor(19.5);
+    EXPECT_FALSE(shownTip->ActiveSelf()) << "not from the start";
+    loop.RunFor(0.6);
+    EXPECT_TRUE(shownTip->ActiveSelf()) << "after 20 s in the level";
+    shownTip->SetActive(false);
+    loop.RunFor(1);
+    EXPECT_FALSE(shownTip->ActiveSelf()) << "a tip the puzzle hid stays hidden";
+
+    level->SetActive(false);
+    level->SetActive(true);
+    loop.RunFor(1);
+    EXPECT_FALSE(shownTip->ActiveSelf()) << "the next visit waits again";
+    clue->SetActive(true);
+    loop.RunFrames(1);
+    EXPECT_TRUE(shownTip->ActiveSelf()) << "the hint shows it at once";
 }
 
 TEST_F(PresentationHelpersTest, DeActiveGameHidesItsObjectAfterEveryActivation) {

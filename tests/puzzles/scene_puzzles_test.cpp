@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "puzzles/cloud_puzzle.h"
 #include "puzzles/color_mix.h"
+#include "puzzles/puzzle_outcome.h"
 #include "solved_level_fixture.h"
 
 namespace bimbop::testing {
@@ -99,6 +100,35 @@ TEST_F(ColorMixTest, MixingFadesBothBlobsIntoTheMixedColourAndTicksBeforeComplet
     EXPECT_EQ(Alpha(blue), 0.0f);
     EXPECT_EQ(mixedImage->GetColor().a, 1.0f);
     EXPECT_EQ(mixedImage->GetColor().b, 1.0f) << "only the alpha fades";
+}
+
+// A second mix late in the level end (a paint let go again) must not complete the next level.
+TEST_F(ColorMixTest, AMixLateInTheLevelEndLeavesTheNextLevelAlone) {
+    engine::SceneObject* blue = Blob("Blue", {3, 1});
+    loop.RunFrames(1);
+    MoveTo(blue, {0.5f, 0.25f});
+    blob->MixColor();
+    loop.RunFor(1.6);
+    ASSERT_TRUE(LevelEnding());
+    loop.RunFor(1.8);
+    blob->MixColor();
+    loop.RunFor(0.3);
+    ASSERT_FALSE(level->ActiveSelf());
+    EXPECT_FALSE(blob->IsInvoking("LevelEnd")) << "hiding the level drops its delayed calls";
+    manager->GameStart();
+    loop.RunFor(4);
+    EXPECT_FALSE(LevelEnding());
+    EXPECT_EQ(store->GetInt(GameManager::LEVEL_KEY), 1);
+
+    // A completion from outside the level being played is turned away, with a line saying why.
+    const engine::LogCapture log;
+    level->SetActive(true);
+    CompleteLevel(*blob);
+    EXPECT_FALSE(LevelEnding());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info,
+                             "ColorMix on 'Level0/Red': the level is not "
+                             "completed: this object is not in the level "
+                             "being played"));
 }
 
 class CloudPuzzleTest : public SolvedLevelTest {

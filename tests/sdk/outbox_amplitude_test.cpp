@@ -77,7 +77,8 @@ TEST_F(OutboxAmplitudeTest, EventsCarryTheFieldsAndTheUserPropertiesInForceAtThe
     EXPECT_EQ(first["device_id"], "device-1234");
     EXPECT_EQ(first["user_id"], "player-7");
     EXPECT_EQ(first["time"], kStartMs + 1500);
-    EXPECT_EQ(first["session_id"], kStartMs);
+    // The session starts with its first event.
+    EXPECT_EQ(first["session_id"], kStartMs + 1500);
     EXPECT_EQ(
         first["event_properties"],
         nlohmann::json::parse(R"({"level":4,"big":1099511627776,"hinted":true,"nothing":null})"));
@@ -94,6 +95,55 @@ TEST_F(OutboxAmplitudeTest, EventsCarryTheFieldsAndTheUserPropertiesInForceAtThe
     EXPECT_TRUE(std::regex_match(stored[0].insertId, uuid)) << stored[0].insertId;
     EXPECT_EQ(first["insert_id"], stored[0].insertId);
     EXPECT_NE(stored[0].insertId, stored[1].insertId);
+}
+
+// The client's session rule over pauses and launches: an event more than the minimum time
+// (5 minutes unless set) after the one before starts a session whose id is its time; a launch
+// within that time goes on with the session of the last one.
+TEST_F(OutboxAmplitudeTest, ASessionEndsAfterTheMinimumTimeWithoutEventsAcrossLaunches) {
+    const struct {
+        double after;  // seconds after the previous event
+        bool relaunch;
+        double session;  // the expected session's start, in seconds from kStart
+    } timeline[] = {
+        {0, false, 0},         {60, false, 0},
+        {300, false, 0},                            // exactly the minimum: the same
+        {300.5, false, 660.5}, {200, true, 660.5},  // a launch within it goes on
+        {400, true, 1260.5},   {10, false, 1260.5},
+    };
+    auto client =
+        std::make_unique<OutboxAmplitude>(*outbox_, clock_, Facts(), AmplitudeUploadConfig{});
+    double at = 0;
+    std::vector<std::int64_t> expected;
+    for (const auto& step : timeline) {
+        at += step.after;
+        clock_.Advance(step.after);
+        if (step.relaunch) {
+            client.reset();
+            client = std::make_unique<OutboxAmplitude>(*outbox_, clock_, Facts(),
+                                                       AmplitudeUploadConfig{});
+        }
+        if (expected.size() % 2 == 0) {
+            client->logEvent("Step", nullptr);
+        } else {
+            client->logRevenue("hint", 1, 0.99);
+        }
+        expected.push_back(kStartMs + static_cast<std::int64_t>(step.session * 1000));
+        EXPECT_EQ(client->SessionId(), expected.back()) << "at " << at << " s";
+    }
+    // A shorter minimum, set on the client: 11 s without events is a new session.
+    client->setMinTimeBetweenSessionsMillis(10'000);
+    clock_.Advance(11);
+    client->logEvent("Step", nullptr);
+    expected.push_back(kStartMs + static_cast<std::int64_t>((at + 11) * 1000));
+
+    // The outbox keeps each event's own session id, in its column and in the body.
+    const auto events = outbox_->All();
+    ASSERT_EQ(events.size(), expected.size());
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].sessionId, expected[i]) << i;
+        EXPECT_EQ(nlohmann::json::parse(events[i].body)["session_id"], expected[i]) << i;
+    }
 }
 
 TEST_F(OutboxAmplitudeTest, AnEventHandedOverAgainWithItsInsertIdIsRecordedOnce) {

@@ -100,9 +100,11 @@ TEST_F(UploadRoundTest, AcceptedBatchesOfAtMostAHundredAreDeletedInOrder) {
     EXPECT_EQ(report.delivered, 250u);
     EXPECT_THAT(SentIds(server), ElementsAre(Ids(0, 100), Ids(100, 200), Ids(200, 250)));
     EXPECT_TRUE(Waiting().empty());
-    const auto body = nlohmann::json::parse(server.Requests()[0].body);
+    const auto requests = server.Requests();
+    ASSERT_FALSE(requests.empty());
+    const auto body = nlohmann::json::parse(requests[0].body);
     EXPECT_EQ(body.at("api_key"), kKey);
-    EXPECT_EQ(server.Requests()[0].Header("Content-Type"), "application/json");
+    EXPECT_EQ(requests[0].Header("Content-Type"), "application/json");
 }
 
 TEST_F(UploadRoundTest, RequestsStayUnderOneMegabyte) {
@@ -141,7 +143,7 @@ TEST_F(UploadRoundTest, BadRequestNamingNoEventKeepsThemAndNeverLogsTheKey) {
     engine::LogCapture log;
     const RoundReport report = Run(server.Url());
     EXPECT_EQ(report.outcome, RoundOutcome::Failed);
-    EXPECT_THAT(Waiting(), ElementsAre("e0", "e1", "e2"));
+    ASSERT_THAT(Waiting(), ElementsAre("e0", "e1", "e2"));
     EXPECT_EQ(outbox_->All()[0].attempts, 1);
     for (const auto& entry : log.Entries()) {
         EXPECT_THAT(entry.line, ::testing::Not(HasSubstr(kKey)));
@@ -251,7 +253,7 @@ TEST_P(RetryAnswerTest, KeepsTheEventsAndWaitsAsTheTableSays) {
         EXPECT_THAT(report.lastAnswer, HasSubstr("no answer"));
     }
     EXPECT_EQ(report.outcome, answer.outcome);
-    EXPECT_THAT(Waiting(), ElementsAre("e0", "e1", "e2"));
+    ASSERT_THAT(Waiting(), ElementsAre("e0", "e1", "e2"));
     EXPECT_EQ(outbox_->All()[2].attempts, 1);
     RetrySchedule schedule;
     const auto wait = WaitAfter(report.outcome, schedule);
@@ -319,6 +321,51 @@ INSTANTIATE_TEST_SUITE_P(
                       UnrecordedCase{"LargerThanARequest", Reply{}, 1024 * 1024, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A delivery ends a run of failures: after three failures and a round that emptied the
+// outbox, the next failure waits the shortest time again.
+TEST(UploadWaitTest, ADeliveryStartsTheBackOffAgain) {
+    RetrySchedule schedule([] { return 1.0; });
+    const struct {
+        RoundOutcome outcome;
+        milliseconds wait;
+    } rounds[] = {
+        {RoundOutcome::Failed, milliseconds(1'000)},
+        {RoundOutcome::Failed, milliseconds(8'000)},
+        {RoundOutcome::RateLimited, milliseconds(30'000)},
+        {RoundOutcome::Failed, milliseconds(32'000)},
+        {RoundOutcome::Emptied, milliseconds(0)},
+        {RoundOutcome::Failed, milliseconds(1'000)},
+        {RoundOutcome::OutOfTime, milliseconds(0)},
+        {RoundOutcome::Failed, milliseconds(8'000)},
+    };
+    for (std::size_t round = 0; round < std::size(rounds); ++round) {
+        EXPECT_EQ(WaitAfter(rounds[round].outcome, schedule), rounds[round].wait)
+            << "round " << round;
+    }
+}
+
+// The worker waits out the back-off after a failure, however many events wait: against a
+// server that always answers 503, one request and then nothing until the first retry (1 s).
+TEST_F(UploadRoundTest, TheWorkerWaitsOutTheBackOffAfterAFailure) {
+    LoopbackServer server;
+    server.SetFallback({503, "busy"});
+    AddEvents(3);
+    UploadOptions options;
+    options.batchThreshold = 1;
+    UploadWorker worker(*outbox_, std::make_unique<AmplitudeProtocol>(server.Url(), kKey),
+                        std::make_unique<CurlTransport>(), options, false, [] { return 1.0; });
+    worker.NoteAppended();
+    ASSERT_TRUE(server.WaitForRequests(1));
+    // More appends and an explicit request must not cut the back-off short either.
+    AddEvents(2);
+    worker.NoteAppended();
+    worker.RequestUpload();
+    EXPECT_FALSE(server.WaitForRequests(2, std::chrono::milliseconds(400)))
+        << server.Requests().size() << " requests within 400 ms of a 503";
+    worker.Stop();
+    EXPECT_EQ(Waiting().size(), 5u);
+}
+
 TEST_F(UploadRoundTest, NoNetworkFailsWithoutLosingAnything) {
     AddEvents(2);
     const RoundReport report = Run(testing::RefusingUrl());
@@ -360,7 +407,7 @@ TEST_F(UploadRoundTest, AttributionEventsGoOnePerRequestWithTheDevKeyHeader) {
     EXPECT_EQ(report.outcome, RoundOutcome::Failed);
     EXPECT_EQ(report.dropped, 1u);
     EXPECT_EQ(report.delivered, 1u);
-    EXPECT_THAT(Waiting(), ElementsAre("third"));
+    ASSERT_THAT(Waiting(), ElementsAre("third"));
     EXPECT_EQ(outbox_->All()[0].attempts, 1);
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 3u);

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -75,29 +76,32 @@ std::unique_ptr<sdk::Outbox> OpenOutboxFile(const std::filesystem::path& dir) {
     return outbox;
 }
 
+// The snapshot reads the outbox's events one at a time: the outbox must outlive it.
 OutboxSnapshot Snapshot(sdk::Outbox& outbox, const std::filesystem::path& dir) {
     OutboxSnapshot snapshot;
     snapshot.dataDir = dir.string();
-    snapshot.events = outbox.All();
+    snapshot.outbox = &outbox;
     snapshot.appsFlyerId = outbox.GetValue(sdk::OutboxAppsFlyer::kInstallIdKey).value_or("");
     if (const auto facebook = outbox.GetValue(sdk::LocalFacebookSdk::kStateKey)) {
         snapshot.facebook = nlohmann::ordered_json::parse(*facebook, nullptr, false);
+        if (snapshot.facebook.is_discarded()) {
+            std::cerr << "warning: " << snapshot.dataDir
+                      << ": the social SDK's stored settings are not JSON; not shown\n";
+            snapshot.facebook = nullptr;
+        }
     }
     return snapshot;
 }
 
 void WriteHtml(const std::string& path, const std::vector<OutboxSnapshot>& snapshots) {
+    const std::string page = OutboxHtml(snapshots, std::cerr);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << OutboxHtml(snapshots);
+    file << page;
     if (!file.flush()) {
         throw std::runtime_error("cannot write the report " + path);
     }
-    std::size_t events = 0;
-    for (const OutboxSnapshot& snapshot : snapshots) {
-        events += snapshot.events.size();
-    }
     std::cerr << "bimbop analytics: wrote " << path << " (" << snapshots.size()
-              << (snapshots.size() == 1 ? " player, " : " players, ") << events << " events)\n";
+              << (snapshots.size() == 1 ? " player)\n" : " players)\n");
 }
 
 void Show(const AnalyticsOptions& options, const std::filesystem::path& dir) {
@@ -107,14 +111,17 @@ void Show(const AnalyticsOptions& options, const std::filesystem::path& dir) {
         WriteHtml(options.htmlFile, {snapshot});
     }
     if (options.json) {
-        WriteOutboxJson(std::cout, snapshot);
+        // The page has already named every event left out.
+        std::ostringstream named;
+        WriteOutboxJson(std::cout, snapshot, options.htmlFile.empty() ? std::cerr : named);
     } else if (options.htmlFile.empty()) {
-        std::cout << engine::TerminalSafe(OutboxTable(snapshot));
+        WriteOutboxTable(std::cout, snapshot);
     }
 }
 
-// Every directory is read before anything is written, so that a wrong one leaves no report.
+// Every directory is opened before anything is written, so that a wrong one leaves no report.
 int Report(const ReportOptions& options) {
+    std::vector<std::unique_ptr<sdk::Outbox>> outboxes;
     std::vector<OutboxSnapshot> snapshots;
     std::set<std::filesystem::path> seen;
     for (const std::string& dir : options.dataDirs) {
@@ -123,13 +130,15 @@ int Report(const ReportOptions& options) {
         if (!seen.insert(std::filesystem::canonical(dir)).second) {
             throw std::runtime_error(dir + " is named twice");
         }
-        snapshots.push_back(Snapshot(*sdk::Outbox::Open(dir), dir));
+        outboxes.push_back(OpenOutboxFile(dir));
+        snapshots.push_back(Snapshot(*outboxes.back(), dir));
     }
     if (!options.htmlFile.empty()) {
         WriteHtml(options.htmlFile, snapshots);
     }
     if (options.json) {
-        WriteReportJson(std::cout, snapshots);
+        std::ostringstream named;
+        WriteReportJson(std::cout, snapshots, options.htmlFile.empty() ? std::cerr : named);
     }
     return 0;
 }

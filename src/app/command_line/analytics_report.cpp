@@ -4,9 +4,13 @@
 #include <cstdio>
 #include <map>
 #include <sstream>
+#include <utility>
 
+#include "analytics/analytics_events.h"
 #include "app/command_line/analytics_report_charts.h"
 #include "app/command_line/analytics_report_figures.h"
+#include "app/command_line/outbox_body.h"
+#include "engine/log/terminal_text.h"
 #include "sdk/utc_text.h"
 
 namespace app {
@@ -20,19 +24,21 @@ constexpr std::size_t kTableColumnWidth = 48;
 // The properties that tell events apart: an analytics event's own properties, a revenue
 // event's product, an attribution event's values.
 std::string KeyProperties(const sdk::OutboxEvent& event) {
-    const auto body = Body(event);
-    if (!body.is_object()) {
+    const auto body = ParseBoundedJson(event.body);
+    if (!body || !body->is_object()) {
         return "(unreadable body)";
     }
-    if (body.contains("productId")) {
-        return body["productId"].dump() + " x" + body.value("quantity", nlohmann::json(0)).dump() +
-               " at " + body.value("price", nlohmann::json(0)).dump();
+    if (body->contains("productId")) {
+        return (*body)["productId"].dump() + " x" +
+               body->value("quantity", nlohmann::json(0)).dump() + " at " +
+               body->value("price", nlohmann::json(0)).dump();
     }
-    if (const auto values = body.find("eventValue"); values != body.end() && values->is_string()) {
+    if (const auto values = body->find("eventValue");
+        values != body->end() && values->is_string()) {
         return values->get<std::string>();
     }
-    if (const auto properties = body.find("event_properties"); properties != body.end()) {
-        return properties->dump();
+    if (const auto properties = body->find("event_properties"); properties != body->end()) {
+        return properties->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     }
     return "";
 }
@@ -110,23 +116,117 @@ std::string Dumped(const nlohmann::ordered_json& value, std::size_t indent) {
     return indented;
 }
 
-// One data directory: its summary, then per session a timeline of its events.
-std::string PlayerHtml(const OutboxSnapshot& snapshot) {
-    std::map<std::int64_t, std::vector<const sdk::OutboxEvent*>> sessions;
-    std::map<std::string, std::size_t> perService;
-    for (const sdk::OutboxEvent& event : snapshot.events) {
-        sessions[event.sessionId].push_back(&event);
-        ++perService[event.service];
+bool OpensSession(std::string_view eventType, std::string_view previousType) {
+    using vantrel::analytics::AnalyticsEvents;
+    // A new user's session opens with its first-launch event, just before the start.
+    return eventType == AnalyticsEvents::LAUNCH_FIRST_TIME ||
+           (eventType == AnalyticsEvents::LAUNCH_SESSION_STARTED &&
+            previousType != AnalyticsEvents::LAUNCH_FIRST_TIME);
+}
+
+std::string TimelineItem(const sdk::OutboxEvent& event, const ReadEvent& read,
+                         std::int64_t sessionStartMs) {
+    const double offset = static_cast<double>(event.timeMs - sessionStartMs) / 1000.0;
+    char offsetText[32];
+    std::snprintf(offsetText, sizeof offsetText, "+%.3f s", offset);
+    const auto userProperties = read.body.find("user_properties");
+    std::ostringstream out;
+    out << "<li class=\"" << HtmlEscaped(event.service) << "\"><details><summary>"
+        << "<span class=\"offset\">" << offsetText << "</span><span class=\"service\">"
+        << HtmlEscaped(event.service) << "</span> <b>" << HtmlEscaped(event.eventType) << "</b>"
+        << (event.attempts > 0
+                ? "<span class=\"state\">" + HtmlEscaped(UploadState(event)) + "</span>"
+                : std::string())
+        << "</summary>" << PropertyTable("Event properties", read.properties)
+        << PropertyTable("User properties", userProperties == read.body.end()
+                                                ? nlohmann::ordered_json()
+                                                : *userProperties)
+        << "<p class=\"none\">insert_id " << HtmlEscaped(event.insertId) << " &middot; "
+        << HtmlEscaped(sdk::UtcText(event.timeMs)) << " UTC</p></details></li>\n";
+    return out.str();
+}
+
+// Per session of the analytics module (from its first-launch or session-start event to the
+// next one) a timeline of its events. Events before the first start the outbox holds (the
+// rest of a session whose start was uploaded) come first, on their own.
+class Timelines {
+  public:
+    void Add(const sdk::OutboxEvent& event, const ReadEvent& read) {
+        const bool opens = OpensSession(event.eventType, previousType_);
+        if (opens || !open_) {
+            Close();
+            open_ = true;
+            startMs_ = event.timeMs;
+            title_ = opens ? "Session started " + sdk::UtcText(event.timeMs) + " UTC"
+                           : "Before the first session start in the outbox";
+            sessions_ += opens ? 1 : 0;
+        }
+        items_ += TimelineItem(event, read, startMs_);
+        ++events_;
+        previousType_ = event.eventType;
     }
+
+    /// The module's sessions seen so far.
+    std::size_t Sessions() const { return sessions_; }
+
+    /// Every timeline, the last one ended.
+    std::string Finish() {
+        Close();
+        return std::move(out_);
+    }
+
+  private:
+    void Close() {
+        if (!open_) {
+            return;
+        }
+        out_ += "<h3 class=\"session\">" + HtmlEscaped(title_) + " &middot; " +
+                std::to_string(events_) + " events</h3>\n<ul class=\"timeline\">\n" + items_ +
+                "</ul>\n";
+        items_.clear();
+        events_ = 0;
+        open_ = false;
+    }
+
+    std::string out_;
+    std::string items_;
+    std::string title_;
+    std::string previousType_;
+    std::int64_t startMs_ = 0;
+    std::size_t events_ = 0;
+    std::size_t sessions_ = 0;
+    bool open_ = false;
+};
+
+// One data directory: its summary, then per session a timeline of its events.
+std::string PlayerHtml(const OutboxSnapshot& snapshot, std::ostream& warnings) {
+    Timelines timelines;
+    std::map<std::string, std::size_t> perService;
+    std::size_t events = 0;
+    std::size_t skipped = 0;
+    snapshot.ForEachEvent([&](const sdk::OutboxEvent& event) {
+        ++events;
+        ++perService[event.service];
+        if (const auto read = ReadOutboxEvent(event)) {
+            timelines.Add(event, *read);
+        } else {
+            ++skipped;
+            warnings << SkippedEventLine(snapshot.dataDir, event, read.error());
+        }
+    });
+    const std::size_t sessions = timelines.Sessions();
+    const std::string timelineHtml = timelines.Finish();
     std::ostringstream out;
     out << "<section class=\"player\"><h2>" << HtmlEscaped(snapshot.dataDir) << "</h2>\n"
         << "<table class=\"summary\"><tr><th>Data directory</th><td>"
-        << HtmlEscaped(snapshot.dataDir) << "</td></tr><tr><th>Events waiting</th><td>"
-        << snapshot.events.size();
+        << HtmlEscaped(snapshot.dataDir) << "</td></tr><tr><th>Events waiting</th><td>" << events;
     for (const auto& [service, count] : perService) {
         out << " &middot; " << HtmlEscaped(service) << ": " << count;
     }
-    out << "</td></tr><tr><th>Sessions</th><td>" << sessions.size()
+    if (skipped > 0) {
+        out << " &middot; " << skipped << " unreadable, left out";
+    }
+    out << "</td></tr><tr><th>Sessions</th><td>" << sessions
         << "</td></tr><tr><th>Attribution install id</th><td>"
         << HtmlEscaped(snapshot.appsFlyerId.empty() ? "none yet" : snapshot.appsFlyerId)
         << "</td></tr><tr><th>Social SDK</th><td>"
@@ -135,58 +235,23 @@ std::string PlayerHtml(const OutboxSnapshot& snapshot) {
                            : snapshot.facebook.dump(
                                  -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace))
         << "</td></tr></table>\n";
-    if (sessions.empty()) {
+    if (events == 0) {
         out << "<p>Nothing waiting: every event has been uploaded, or none was recorded.</p>";
     }
-    for (const auto& [sessionId, events] : sessions) {
-        out << "<h3 class=\"session\">Session started " << HtmlEscaped(sdk::UtcText(sessionId))
-            << " UTC &middot; " << events.size() << " events</h3>\n<ul class=\"timeline\">\n";
-        for (const sdk::OutboxEvent* event : events) {
-            const auto body = Body(*event);
-            const double offset = static_cast<double>(event->timeMs - sessionId) / 1000.0;
-            char offsetText[32];
-            std::snprintf(offsetText, sizeof offsetText, "+%.3f s", offset);
-            out << "<li class=\"" << HtmlEscaped(event->service) << "\"><details><summary>"
-                << "<span class=\"offset\">" << offsetText << "</span><span class=\"service\">"
-                << HtmlEscaped(event->service) << "</span> <b>" << HtmlEscaped(event->eventType)
-                << "</b>"
-                << (event->attempts > 0
-                        ? "<span class=\"state\">" + HtmlEscaped(UploadState(*event)) + "</span>"
-                        : std::string())
-                << "</summary>" << PropertyTable("Event properties", EventProperties(body))
-                << PropertyTable("User properties",
-                                 body.is_object()
-                                     ? body.value("user_properties", nlohmann::ordered_json())
-                                     : nlohmann::ordered_json())
-                << "<p class=\"none\">insert_id " << HtmlEscaped(event->insertId) << " &middot; "
-                << HtmlEscaped(sdk::UtcText(event->timeMs)) << " UTC</p></details></li>\n";
-        }
-        out << "</ul>\n";
-    }
-    out << "</section>\n";
+    out << timelineHtml << "</section>\n";
     return out.str();
 }
 
 }  // namespace
 
-nlohmann::ordered_json Body(const sdk::OutboxEvent& event) {
-    return nlohmann::ordered_json::parse(event.body, nullptr, false);
-}
-
-nlohmann::ordered_json EventProperties(const nlohmann::ordered_json& body) {
-    if (!body.is_object()) {
-        return nullptr;
+void OutboxSnapshot::ForEachEvent(const std::function<void(const sdk::OutboxEvent&)>& visit) const {
+    if (outbox != nullptr) {
+        outbox->ForEach(visit);
+        return;
     }
-    if (const auto values = body.find("eventValue"); values != body.end() && values->is_string()) {
-        return nlohmann::ordered_json::parse(values->get<std::string>(), nullptr, false);
+    for (const sdk::OutboxEvent& event : events) {
+        visit(event);
     }
-    nlohmann::ordered_json properties = body.value("event_properties", nlohmann::ordered_json());
-    for (const char* revenue : {"productId", "quantity", "price"}) {
-        if (body.contains(revenue)) {
-            properties[revenue] = body[revenue];
-        }
-    }
-    return properties;
 }
 
 std::string HtmlEscaped(std::string_view text) {
@@ -225,69 +290,90 @@ std::string UploadState(const sdk::OutboxEvent& event) {
     return "retrying (" + std::to_string(event.attempts) + " failed, last " + last + ")";
 }
 
-std::string OutboxTable(const OutboxSnapshot& snapshot) {
+void WriteOutboxTable(std::ostream& out, const OutboxSnapshot& snapshot) {
     // Each column is as wide as its longest cell, up to a bound past which a cell is
-    // shortened, so that a long event name never pushes the columns after it out of line.
-    const auto width = [&](const char* header, std::size_t bound, auto cell) {
-        std::size_t widest = std::string_view(header).size();
-        for (const sdk::OutboxEvent& event : snapshot.events) {
-            widest = std::max(widest, cell(event).size());
-        }
-        return std::min(widest, bound) + 1;
-    };
-    const auto service = [](const sdk::OutboxEvent& event) { return event.service; };
-    const auto name = [](const sdk::OutboxEvent& event) { return event.eventType; };
-    const std::size_t serviceWidth = width("SERVICE", kTableColumnWidth, service);
-    const std::size_t eventWidth = width("EVENT", kTableColumnWidth, name);
-    const std::size_t stateWidth = width("UPLOAD STATE", kTableColumnWidth, UploadState);
+    // shortened, so that a long event name never pushes the columns after it out of line. A
+    // first pass over the events measures them, a second writes them.
+    std::size_t serviceWidth = std::string_view("SERVICE").size();
+    std::size_t eventWidth = std::string_view("EVENT").size();
+    std::size_t stateWidth = std::string_view("UPLOAD STATE").size();
+    // Names and answers come from stored events and servers: their control characters are
+    // shown as escapes, measured as they are shown.
+    snapshot.ForEachEvent([&](const sdk::OutboxEvent& event) {
+        serviceWidth = std::max(serviceWidth, engine::TerminalSafe(event.service).size());
+        eventWidth = std::max(eventWidth, engine::TerminalSafe(event.eventType).size());
+        stateWidth = std::max(stateWidth, engine::TerminalSafe(UploadState(event)).size());
+    });
+    const auto bounded = [](std::size_t widest) { return std::min(widest, kTableColumnWidth) + 1; };
+    serviceWidth = bounded(serviceWidth);
+    eventWidth = bounded(eventWidth);
+    stateWidth = bounded(stateWidth);
     const auto column = [](const std::string& text, std::size_t columnWidth) {
         return Padded(Shortened(text, columnWidth - 1), columnWidth);
     };
-    std::ostringstream out;
     out << Padded("TIME (UTC)", 24) << column("SERVICE", serviceWidth)
         << column("EVENT", eventWidth) << column("UPLOAD STATE", stateWidth) << "KEY PROPERTIES\n";
-    for (const sdk::OutboxEvent& event : snapshot.events) {
-        out << Padded(sdk::UtcText(event.timeMs), 24) << column(event.service, serviceWidth)
-            << column(event.eventType, eventWidth) << column(UploadState(event), stateWidth)
-            << Shortened(KeyProperties(event), kTableTextWidth) << '\n';
-    }
-    out << snapshot.events.size() << (snapshot.events.size() == 1 ? " event waits" : " events wait")
-        << " in " << snapshot.dataDir << '\n';
-    return out.str();
+    std::size_t events = 0;
+    snapshot.ForEachEvent([&](const sdk::OutboxEvent& event) {
+        ++events;
+        out << Padded(sdk::UtcText(event.timeMs), 24)
+            << column(engine::TerminalSafe(event.service), serviceWidth)
+            << column(engine::TerminalSafe(event.eventType), eventWidth)
+            << column(engine::TerminalSafe(UploadState(event)), stateWidth)
+            << engine::TerminalSafe(Shortened(KeyProperties(event), kTableTextWidth)) << '\n';
+    });
+    out << events << (events == 1 ? " event waits" : " events wait") << " in "
+        << engine::TerminalSafe(snapshot.dataDir) << '\n';
 }
 
-void WriteOutboxJson(std::ostream& out, const OutboxSnapshot& snapshot) {
+void WriteOutboxJson(std::ostream& out, const OutboxSnapshot& snapshot, std::ostream& warnings) {
     out << "{\n  \"data_dir\": " << Dumped(snapshot.dataDir, 2)
         << ",\n  \"appsflyer_id\": " << Dumped(snapshot.appsFlyerId, 2)
         << ",\n  \"facebook\": " << Dumped(snapshot.facebook, 2) << ",\n  \"events\": [";
     const char* separator = "\n    ";
-    for (const sdk::OutboxEvent& event : snapshot.events) {
-        const nlohmann::ordered_json item = {
+    bool any = false;
+    FiguresTally tally(1);
+    snapshot.ForEachEvent([&](const sdk::OutboxEvent& event) {
+        auto read = ReadOutboxEvent(event);
+        if (!read) {
+            tally.Skip(0, event);
+            warnings << SkippedEventLine(snapshot.dataDir, event, read.error());
+            return;
+        }
+        tally.Add(0, event, *read);
+        nlohmann::ordered_json item = {
             {"sequence", event.sequence},         {"service", event.service},
             {"event", event.eventType},           {"time", sdk::UtcText(event.timeMs)},
             {"session_id", event.sessionId},      {"insert_id", event.insertId},
             {"upload_state", UploadState(event)}, {"attempts", event.attempts},
-            {"last_result", event.lastResult},    {"body", Body(event)}};
+            {"last_result", event.lastResult}};
+        item["body"] = std::move(read->body);
         out << separator << Dumped(item, 4);
         separator = ",\n    ";
-    }
-    out << (snapshot.events.empty() ? "]" : "\n  ]") << ",\n  \"aggregates\": "
-        << Dumped(FiguresJson(ComputeFigures(std::span(&snapshot, 1))), 2) << "\n}\n";
+        any = true;
+    });
+    out << (any ? "\n  ]" : "]")
+        << ",\n  \"aggregates\": " << Dumped(FiguresJson(tally.Figures()), 2) << "\n}\n";
 }
 
-void WriteReportJson(std::ostream& out, const std::vector<OutboxSnapshot>& snapshots) {
+void WriteReportJson(std::ostream& out, const std::vector<OutboxSnapshot>& snapshots,
+                     std::ostream& warnings) {
+    const PlaytestFigures figures = ComputeFigures(snapshots, &warnings);
     nlohmann::ordered_json dirs = nlohmann::ordered_json::array();
-    for (const OutboxSnapshot& snapshot : snapshots) {
-        dirs.push_back({{"data_dir", snapshot.dataDir}, {"events", snapshot.events.size()}});
+    for (std::size_t player = 0; player < snapshots.size(); ++player) {
+        dirs.push_back(
+            {{"data_dir", snapshots[player].dataDir}, {"events", figures.playerEvents[player]}});
     }
     out << "{\n  \"data_dirs\": " << Dumped(dirs, 2)
-        << ",\n  \"aggregates\": " << Dumped(FiguresJson(ComputeFigures(snapshots)), 2) << "\n}\n";
+        << ",\n  \"aggregates\": " << Dumped(FiguresJson(figures), 2) << "\n}\n";
 }
 
-std::string OutboxHtml(const std::vector<OutboxSnapshot>& snapshots) {
+std::string OutboxHtml(const std::vector<OutboxSnapshot>& snapshots, std::ostream& warnings) {
+    // The timelines name each unreadable event; the charts leave the same ones out silently.
+    const PlaytestFigures figures = ComputeFigures(snapshots);
     std::size_t events = 0;
-    for (const OutboxSnapshot& snapshot : snapshots) {
-        events += snapshot.events.size();
+    for (const std::size_t count : figures.playerEvents) {
+        events += count;
     }
     std::ostringstream out;
     out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
@@ -298,9 +384,9 @@ std::string OutboxHtml(const std::vector<OutboxSnapshot>& snapshots) {
         << "data-value=\"" << snapshots.size() << "\">" << snapshots.size() << "</span> "
         << (snapshots.size() == 1 ? "player" : "players") << " (one per data directory) &middot; "
         << events << " events waiting</p>\n"
-        << ChartsHtml(ComputeFigures(snapshots));
+        << ChartsHtml(figures);
     for (const OutboxSnapshot& snapshot : snapshots) {
-        out << PlayerHtml(snapshot);
+        out << PlayerHtml(snapshot, warnings);
     }
     out << "</body></html>\n";
     return out.str();

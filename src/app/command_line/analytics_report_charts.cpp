@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 namespace app {
 
@@ -96,15 +97,28 @@ class Svg {
              << "\" y1=\"" << Number(RowTop(row) + 3) << "\" y2=\""
              << Number(RowTop(row) + kRowHeight - 3) << "\"/>";
     }
-    // A box plot of a spread scaled so that `scale` fills the bar width.
-    void Box(std::size_t row, const Spread& spread, double scale) {
-        const auto at = [scale](double value) { return scale > 0 ? value / scale : 0; };
+    // A box plot of a spread; `at` maps a value to its fraction of the bar width.
+    template <typename Scale>
+    void Box(std::size_t row, const Spread& spread, Scale at) {
         const double middle = RowTop(row) + kRowHeight / 2;
         out_ << "<line class=\"whisker\" x1=\"" << Number(BarStart() + BarWidth() * at(spread.min))
              << "\" x2=\"" << Number(BarStart() + BarWidth() * at(spread.max)) << "\" y1=\""
              << Number(middle) << "\" y2=\"" << Number(middle) << "\"/>";
         Bar(row, "box", at(spread.q1), at(spread.q3), 5);
         Tick(row, "median", at(spread.median));
+    }
+    // A box plot of a spread scaled so that `scale` fills the bar width.
+    void Box(std::size_t row, const Spread& spread, double scale) {
+        Box(row, spread, [scale](double value) { return scale > 0 ? value / scale : 0; });
+    }
+    // A grid line through the first `rows` rows at `at` of the bar width, labelled below them.
+    void GridLine(std::size_t rows, double at, const std::string& label) {
+        const double x = std::round((BarStart() + BarWidth() * std::clamp(at, 0.0, 1.0)) * 10) / 10;
+        out_ << "<line class=\"grid\" x1=\"" << Number(x) << "\" x2=\"" << Number(x) << "\" y1=\""
+             << Number(RowTop(0)) << "\" y2=\"" << Number(RowTop(rows))
+             << "\"/><text class=\"axis\" x=\"" << Number(x) << "\" y=\""
+             << Number(RowTop(rows) + 14) << "\" text-anchor=\"middle\">" << HtmlEscaped(label)
+             << "</text>";
     }
 
     std::string Finish() {
@@ -189,37 +203,59 @@ std::string FunnelChart(const PlaytestFigures& figures) {
                    LevelBarChart(figures, bars));
 }
 
-std::string TimeChart(const PlaytestFigures& figures) {
-    double longest = 1;
-    for (const LevelFigures& level : figures.levels) {
-        longest = std::max(longest, level.completionSeconds.max);
+// Seconds on a logarithmic axis, so that one long completion does not squash the others.
+struct LogSeconds {
+    double longest;
+    double operator()(double seconds) const {
+        return std::log1p(std::max(seconds, 0.0)) / std::log1p(longest);
     }
-    Svg svg("completion-time", figures.levels.size(), 36, "Completion time per level");
+};
+
+std::string TimeChart(const PlaytestFigures& figures) {
+    double longest = 10;
+    for (const LevelFigures& level : figures.levels) {
+        longest = std::max(longest, level.playSeconds.max);
+    }
+    const LogSeconds at{longest};
+    // One row more than there are levels holds the axis labels.
+    Svg svg("completion-time", figures.levels.size() + 1, 36, "Play time to complete each level");
+    for (const auto& [seconds, label] :
+         {std::pair{1.0, "1 s"}, std::pair{10.0, "10 s"}, std::pair{60.0, "1 min"},
+          std::pair{600.0, "10 min"}, std::pair{3600.0, "1 h"}, std::pair{36000.0, "10 h"}}) {
+        if (seconds <= longest) {
+            svg.GridLine(figures.levels.size(), at(seconds), label);
+        }
+    }
     std::ostringstream table;
     table << "<table class=\"figures\"><tr><th>Level</th><th>Median</th><th>Middle half</th>"
-          << "<th>Range</th><th>Players</th></tr>";
+          << "<th>Range</th><th>Median as reported</th><th>Players</th></tr>";
     for (std::size_t row = 0; row < figures.levels.size(); ++row) {
         const LevelFigures& level = figures.levels[row];
-        const Spread& time = level.completionSeconds;
-        const std::string prefix = "level-" + std::to_string(level.level) + "-time-";
+        const Spread& time = level.playSeconds;
+        const std::string prefix = "level-" + std::to_string(level.level) + "-";
         svg.Label(row, LevelLabel(level.level));
         table << "<tr><th>" << LevelLabel(level.level) << "</th>";
         if (time.count == 0) {
             svg.Value(row, "no completion");
-            table << NoFigure() << NoFigure() << NoFigure() << NoFigure() << "</tr>";
+            table << NoFigure() << NoFigure() << NoFigure() << NoFigure() << NoFigure() << "</tr>";
             continue;
         }
-        svg.Box(row, time, longest);
+        svg.Box(row, time, at);
         svg.Value(row, Seconds(time.median));
-        table << Figure(prefix + "median", time.median, Seconds(time.median)) << "<td>"
+        const double reported = level.completionSeconds.median;
+        table << Figure(prefix + "play-time-median", time.median, Seconds(time.median)) << "<td>"
               << HtmlEscaped(Seconds(time.q1) + " to " + Seconds(time.q3)) << "</td>"
               << "<td>" << HtmlEscaped(Seconds(time.min) + " to " + Seconds(time.max)) << "</td>"
-              << Figure(prefix + "players", level.playersCompleted) << "</tr>";
+              << Figure(prefix + "reported-time-median", reported, Seconds(reported))
+              << Figure(prefix + "time-players", level.playersCompleted) << "</tr>";
     }
     table << "</table>";
-    return Section("completion-time", "Completion time",
-                   "Whole seconds of play per completion: the line spans the range, the box the "
-                   "middle half, the mark is the median.",
+    return Section("completion-time", "Play time to complete",
+                   "Seconds from the level's start to its completion while the game was on "
+                   "screen: the game's \"levelcompletedtime\" less the time spent in the "
+                   "background meanwhile (the sessions' \"time_since_last\"). Logarithmic "
+                   "axis; the line spans the range, the box the middle half, the mark is the "
+                   "median. \"As reported\" includes the background.",
                    svg.Finish() + table.str());
 }
 
@@ -286,8 +322,9 @@ std::string SessionChart(const PlaytestFigures& figures) {
           << "\">" << figures.sessionPlayers << "</span> "
           << (figures.sessionPlayers == 1 ? "player" : "players") << ".</p>";
     return Section("sessions", "Sessions",
-                   "Length as the session reported it at its end (each on its own scale); gap "
-                   "from a session's last event to the same player's next session.",
+                   "The analytics module's sessions: length as each \"LAUNCH_SESSION_COMPLETED\" "
+                   "reports it, gap as the next \"LAUNCH_SESSION_STARTED\" of the same player "
+                   "reports it (from that player's last event); each row on its own scale.",
                    svg.Finish() + table.str());
 }
 
@@ -332,6 +369,7 @@ const char* const kChartsStyle = R"(
 .chart .started,.chart .advert{fill:#c9bdff} .chart .completed,.chart .hinted{fill:#5b3fd9}
 .chart .box{fill:#c9bdff;stroke:#5b3fd9} .chart .whisker{stroke:#5b3fd9;stroke-width:1.5}
 .chart .median{stroke:#222;stroke-width:2.5}
+.chart .grid{stroke:#ddd;stroke-width:1} .chart .axis{fill:#777;font-size:10px}
 .chart .waiting{fill:#7a9cff} .chart .retrying{fill:#e0605a}
 .figures{border-collapse:collapse;font-size:.85em;margin-top:.4em}
 .figures th,.figures td{padding:2px 8px 2px 0;text-align:left;vertical-align:top}

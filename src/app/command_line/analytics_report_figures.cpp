@@ -63,17 +63,45 @@ struct LevelTally {
     std::set<std::size_t> playersStarted;
     std::set<std::size_t> playersCompleted;
     std::vector<double> completionSeconds;
+    std::vector<double> playSeconds;
     std::size_t completionsWithHint = 0;
     std::size_t advertsWatched = 0;
     std::set<std::size_t> playersWithHint;
 };
 
-struct SessionTally {
-    std::int64_t lastEventMs = 0;
-    std::optional<double> lengthSeconds;
+// What one player's earlier events left for the next ones.
+struct PlayerState {
+    std::size_t events = 0;
+    // The level being played: set by its start, cleared by its completion. A pause inside a
+    // level does not end it; a new launch starts its level again.
+    std::optional<int> playing;
+    // Seconds in the background since the level being played started.
+    double backgroundSeconds = 0;
+    bool hadSession = false;
 };
 
-struct Tally {
+bool IsSessionStart(const sdk::OutboxEvent& event) {
+    return event.eventType == vantrel::analytics::AnalyticsEvents::LAUNCH_SESSION_STARTED;
+}
+
+bool IsSessionEnd(const sdk::OutboxEvent& event) {
+    return event.eventType == vantrel::analytics::AnalyticsEvents::LAUNCH_SESSION_COMPLETED;
+}
+
+nlohmann::ordered_json SpreadJson(const Spread& spread) {
+    if (spread.count == 0) {
+        return {{"count", 0}};
+    }
+    return {{"count", spread.count},   {"min", spread.min}, {"q1", spread.q1},
+            {"median", spread.median}, {"q3", spread.q3},   {"max", spread.max}};
+}
+
+}  // namespace
+
+struct FiguresTally::Counts {
+    std::size_t players = 0;
+    std::vector<PlayerState> states;
+    std::size_t skipped = 0;
     std::map<int, LevelTally> levels;
     std::size_t advertsOutsideLevels = 0;
     std::size_t sessions = 0;
@@ -86,95 +114,133 @@ struct Tally {
     std::map<std::string, std::set<std::size_t>> servicePlayers;
 };
 
-void TallyPlayer(const OutboxSnapshot& snapshot, std::size_t player, Tally& tally) {
-    std::map<std::int64_t, SessionTally> sessions;
-    // The level being played: set by its start, cleared by its completion or a new session.
-    std::optional<int> playing;
-    std::int64_t playingSession = 0;
-    std::vector<const sdk::OutboxEvent*> ordered;
-    ordered.reserve(snapshot.events.size());
-    for (const sdk::OutboxEvent& event : snapshot.events) {
-        ordered.push_back(&event);
-    }
-    std::sort(ordered.begin(), ordered.end(),
-              [](const auto* a, const auto* b) { return a->sequence < b->sequence; });
+FiguresTally::FiguresTally(std::size_t players) : counts_(std::make_unique<Counts>()) {
+    counts_->players = players;
+    counts_->states.resize(players);
+}
 
-    for (const sdk::OutboxEvent* event : ordered) {
-        ServiceFigures& service = tally.services[event->service];
-        service.service = event->service;
-        ++(event->attempts == 0 ? service.waiting : service.retrying);
-        tally.servicePlayers[event->service].insert(player);
+FiguresTally::~FiguresTally() = default;
 
-        SessionTally& session = sessions[event->sessionId];
-        session.lastEventMs = std::max(session.lastEventMs, event->timeMs);
-        if (playing && playingSession != event->sessionId) {
-            playing.reset();
+void FiguresTally::CountWaiting(std::size_t player, const sdk::OutboxEvent& event) {
+    Counts& tally = *counts_;
+    ++tally.states.at(player).events;
+    ServiceFigures& service = tally.services[event.service];
+    service.service = event.service;
+    ++(event.attempts == 0 ? service.waiting : service.retrying);
+    tally.servicePlayers[event.service].insert(player);
+}
+
+void FiguresTally::Skip(std::size_t player, const sdk::OutboxEvent& event) {
+    CountWaiting(player, event);
+    ++counts_->skipped;
+}
+
+void FiguresTally::Add(std::size_t player, const sdk::OutboxEvent& event, const ReadEvent& read) {
+    CountWaiting(player, event);
+    Counts& tally = *counts_;
+    PlayerState& state = tally.states.at(player);
+
+    const nlohmann::ordered_json& properties = read.properties;
+    if (event.eventType == kLevelStarted) {
+        if (const auto level = LevelOf(properties, "levelstarted")) {
+            LevelTally& counts = tally.levels[*level];
+            ++counts.starts;
+            counts.playersStarted.insert(player);
+            state.playing = level;
+            state.backgroundSeconds = 0;
         }
-        const auto properties = EventProperties(Body(*event));
-        if (event->eventType == kLevelStarted) {
-            if (const auto level = LevelOf(properties, "levelstarted")) {
-                LevelTally& counts = tally.levels[*level];
-                ++counts.starts;
-                counts.playersStarted.insert(player);
-                playing = level;
-                playingSession = event->sessionId;
+    } else if (event.eventType == kLevelCompleted) {
+        if (const auto level = LevelOf(properties, "levelcompleted")) {
+            LevelTally& counts = tally.levels[*level];
+            ++counts.completions;
+            counts.playersCompleted.insert(player);
+            if (const auto seconds = NumberOf(properties, "levelcompletedtime")) {
+                counts.completionSeconds.push_back(*seconds);
+                const double background = state.playing == level ? state.backgroundSeconds : 0;
+                counts.playSeconds.push_back(std::max(*seconds - background, 0.0));
             }
-        } else if (event->eventType == kLevelCompleted) {
-            if (const auto level = LevelOf(properties, "levelcompleted")) {
-                LevelTally& counts = tally.levels[*level];
-                ++counts.completions;
-                counts.playersCompleted.insert(player);
-                if (const auto seconds = NumberOf(properties, "levelcompletedtime")) {
-                    counts.completionSeconds.push_back(*seconds);
-                }
-                if (IsTrue(properties, "hintused")) {
-                    ++counts.completionsWithHint;
-                    counts.playersWithHint.insert(player);
-                }
-            }
-            playing.reset();
-        } else if (event->eventType == kAdvertWatched) {
-            if (playing) {
-                LevelTally& counts = tally.levels[*playing];
-                ++counts.advertsWatched;
+            if (IsTrue(properties, "hintused")) {
+                ++counts.completionsWithHint;
                 counts.playersWithHint.insert(player);
-            } else {
-                ++tally.advertsOutsideLevels;
             }
-        } else if (event->eventType ==
-                   vantrel::analytics::AnalyticsEvents::LAUNCH_SESSION_COMPLETED) {
-            session.lengthSeconds = NumberOf(properties, "session_time");
         }
-    }
-
-    tally.sessions += sessions.size();
-    if (!sessions.empty()) {
+        state.playing.reset();
+    } else if (event.eventType == kAdvertWatched) {
+        if (state.playing) {
+            LevelTally& counts = tally.levels[*state.playing];
+            ++counts.advertsWatched;
+            counts.playersWithHint.insert(player);
+        } else {
+            ++tally.advertsOutsideLevels;
+        }
+    } else if (IsSessionStart(event)) {
+        ++tally.sessions;
         tally.sessionPlayers.insert(player);
-    }
-    const SessionTally* previous = nullptr;
-    for (const auto& [start, session] : sessions) {
-        if (session.lengthSeconds) {
-            tally.sessionSeconds.push_back(*session.lengthSeconds);
+        // The module measures the gap itself: from the player's last event to this start.
+        const auto gap = NumberOf(properties, "time_since_last");
+        if (state.hadSession && gap) {
+            tally.gapSeconds.push_back(std::max(*gap, 0.0));
+            tally.gapPlayers.insert(player);
+            if (state.playing) {
+                state.backgroundSeconds += std::max(*gap, 0.0);
+            }
+        }
+        state.hadSession = true;
+    } else if (IsSessionEnd(event)) {
+        if (const auto length = NumberOf(properties, "session_time")) {
+            tally.sessionSeconds.push_back(*length);
             tally.lengthPlayers.insert(player);
         }
-        if (previous != nullptr) {
-            const double gap = static_cast<double>(start - previous->lastEventMs) / 1000.0;
-            tally.gapSeconds.push_back(std::max(gap, 0.0));
-            tally.gapPlayers.insert(player);
+    }
+}
+
+PlaytestFigures FiguresTally::Figures() const {
+    const Counts& tally = *counts_;
+    PlaytestFigures figures;
+    figures.players = tally.players;
+    for (auto level = tally.levels.begin(); level != tally.levels.end(); ++level) {
+        const LevelTally& counts = level->second;
+        LevelFigures row;
+        row.level = level->first;
+        row.starts = counts.starts;
+        row.playersStarted = counts.playersStarted.size();
+        row.completions = counts.completions;
+        row.playersCompleted = counts.playersCompleted.size();
+        if (std::next(level) != tally.levels.end()) {
+            const auto next = tally.levels.find(level->first + 1);
+            std::size_t dropped = 0;
+            for (const std::size_t player : counts.playersStarted) {
+                if (next == tally.levels.end() || next->second.playersStarted.count(player) == 0) {
+                    ++dropped;
+                }
+            }
+            row.playersDropped = dropped;
         }
-        previous = &session;
+        row.completionSeconds = Spread::Of(counts.completionSeconds);
+        row.playSeconds = Spread::Of(counts.playSeconds);
+        row.completionsWithHint = counts.completionsWithHint;
+        row.advertsWatched = counts.advertsWatched;
+        row.playersWithHint = counts.playersWithHint.size();
+        figures.levels.push_back(row);
     }
-}
-
-nlohmann::ordered_json SpreadJson(const Spread& spread) {
-    if (spread.count == 0) {
-        return {{"count", 0}};
+    figures.advertsOutsideLevels = tally.advertsOutsideLevels;
+    figures.sessions = tally.sessions;
+    figures.sessionPlayers = tally.sessionPlayers.size();
+    figures.sessionSeconds = Spread::Of(tally.sessionSeconds);
+    figures.lengthPlayers = tally.lengthPlayers.size();
+    figures.gapSeconds = Spread::Of(tally.gapSeconds);
+    figures.gapPlayers = tally.gapPlayers.size();
+    for (const auto& [name, service] : tally.services) {
+        ServiceFigures row = service;
+        row.players = tally.servicePlayers.at(name).size();
+        figures.services.push_back(row);
     }
-    return {{"count", spread.count},   {"min", spread.min}, {"q1", spread.q1},
-            {"median", spread.median}, {"q3", spread.q3},   {"max", spread.max}};
+    for (const PlayerState& state : tally.states) {
+        figures.playerEvents.push_back(state.events);
+    }
+    figures.skippedEvents = tally.skipped;
+    return figures;
 }
-
-}  // namespace
 
 Spread Spread::Of(std::vector<double> values) {
     Spread spread;
@@ -198,49 +264,22 @@ Spread Spread::Of(std::vector<double> values) {
     return spread;
 }
 
-PlaytestFigures ComputeFigures(std::span<const OutboxSnapshot> snapshots) {
-    Tally tally;
+PlaytestFigures ComputeFigures(std::span<const OutboxSnapshot> snapshots, std::ostream* warnings) {
+    FiguresTally tally(snapshots.size());
     for (std::size_t player = 0; player < snapshots.size(); ++player) {
-        TallyPlayer(snapshots[player], player, tally);
-    }
-    PlaytestFigures figures;
-    figures.players = snapshots.size();
-    for (auto level = tally.levels.begin(); level != tally.levels.end(); ++level) {
-        const LevelTally& counts = level->second;
-        LevelFigures row;
-        row.level = level->first;
-        row.starts = counts.starts;
-        row.playersStarted = counts.playersStarted.size();
-        row.completions = counts.completions;
-        row.playersCompleted = counts.playersCompleted.size();
-        if (std::next(level) != tally.levels.end()) {
-            const auto next = tally.levels.find(level->first + 1);
-            std::size_t dropped = 0;
-            for (const std::size_t player : counts.playersStarted) {
-                if (next == tally.levels.end() || next->second.playersStarted.count(player) == 0) {
-                    ++dropped;
-                }
+        snapshots[player].ForEachEvent([&](const sdk::OutboxEvent& event) {
+            const auto read = ReadOutboxEvent(event);
+            if (read) {
+                tally.Add(player, event, *read);
+                return;
             }
-            row.playersDropped = dropped;
-        }
-        row.completionSeconds = Spread::Of(counts.completionSeconds);
-        row.completionsWithHint = counts.completionsWithHint;
-        row.advertsWatched = counts.advertsWatched;
-        row.playersWithHint = counts.playersWithHint.size();
-        figures.levels.push_back(row);
+            tally.Skip(player, event);
+            if (warnings != nullptr) {
+                *warnings << SkippedEventLine(snapshots[player].dataDir, event, read.error());
+            }
+        });
     }
-    figures.advertsOutsideLevels = tally.advertsOutsideLevels;
-    figures.sessions = tally.sessions;
-    figures.sessionPlayers = tally.sessionPlayers.size();
-    figures.sessionSeconds = Spread::Of(tally.sessionSeconds);
-    figures.lengthPlayers = tally.lengthPlayers.size();
-    figures.gapSeconds = Spread::Of(tally.gapSeconds);
-    figures.gapPlayers = tally.gapPlayers.size();
-    for (auto& [name, service] : tally.services) {
-        service.players = tally.servicePlayers[name].size();
-        figures.services.push_back(service);
-    }
-    return figures;
+    return tally.Figures();
 }
 
 nlohmann::ordered_json FiguresJson(const PlaytestFigures& figures) {
@@ -253,6 +292,7 @@ nlohmann::ordered_json FiguresJson(const PlaytestFigures& figures) {
              {"dropped_before_next",
               level.playersDropped ? nlohmann::ordered_json(*level.playersDropped) : nullptr},
              {"completion_seconds", SpreadJson(level.completionSeconds)},
+             {"play_seconds", SpreadJson(level.playSeconds)},
              {"hints",
               {{"completed_with_hint", level.completionsWithHint},
                {"adverts_watched", level.advertsWatched},
@@ -275,7 +315,8 @@ nlohmann::ordered_json FiguresJson(const PlaytestFigures& figures) {
               {"length_players", figures.lengthPlayers},
               {"gap_seconds", SpreadJson(figures.gapSeconds)},
               {"gap_players", figures.gapPlayers}}},
-            {"services", services}};
+            {"services", services},
+            {"skipped_events", figures.skippedEvents}};
 }
 
 }  // namespace app

@@ -2,13 +2,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "app/command_line/analytics_report.h"
+#include "app/command_line/outbox_body.h"
 
 namespace app {
 
@@ -34,8 +37,12 @@ struct LevelFigures {
     std::size_t playersCompleted = 0;
     /// Players who started this level and never the next one; none for the highest level seen.
     std::optional<std::size_t> playersDropped;
-    /// The completions' "levelcompletedtime", in whole seconds of play.
+    /// The completions' "levelcompletedtime": whole seconds from the level's start to its
+    /// completion as the game reports them, time in the background included.
     Spread completionSeconds;
+    /// The same less the time the game spent in the background meanwhile, as the sessions'
+    /// "time_since_last" tells it: the seconds the level was on screen.
+    Spread playSeconds;
     std::size_t completionsWithHint = 0;
     /// Rewarded adverts watched while this level was being played (each opens its hint).
     std::size_t advertsWatched = 0;
@@ -56,19 +63,48 @@ struct PlaytestFigures {
     std::vector<LevelFigures> levels;
     /// Rewarded adverts watched when no level was being played.
     std::size_t advertsOutsideLevels = 0;
+    /// The module's sessions: its "LAUNCH_SESSION_STARTED" events.
     std::size_t sessions = 0;
     std::size_t sessionPlayers = 0;
-    /// The "session_time" of each session that reported its end.
+    /// The "session_time" of each "LAUNCH_SESSION_COMPLETED".
     Spread sessionSeconds;
     std::size_t lengthPlayers = 0;
-    /// From the end of a session (its last event) to the start of the same player's next one.
+    /// The "time_since_last" of each session start that follows an earlier session of the same
+    /// player: the seconds since that player's last event.
     Spread gapSeconds;
     std::size_t gapPlayers = 0;
     std::vector<ServiceFigures> services;
+    /// The events per player, and of them all those left out because they could not be read.
+    std::vector<std::size_t> playerEvents;
+    std::size_t skippedEvents = 0;
 };
 
-/// Level, hint, session and upload figures computed from the snapshots' events.
-PlaytestFigures ComputeFigures(std::span<const OutboxSnapshot> snapshots);
+/// Adds up the figures event by event, so that no outbox needs to be held whole.
+class FiguresTally {
+  public:
+    /// For this many players (data directories), numbered from 0.
+    explicit FiguresTally(std::size_t players);
+    ~FiguresTally();
+    FiguresTally(const FiguresTally&) = delete;
+    FiguresTally& operator=(const FiguresTally&) = delete;
+
+    /// Counts one readable event of the player; each player's events come in upload order.
+    void Add(std::size_t player, const sdk::OutboxEvent& event, const ReadEvent& read);
+    /// Counts an event that could not be read: only as waiting for its service.
+    void Skip(std::size_t player, const sdk::OutboxEvent& event);
+    /// The figures of every event added so far.
+    PlaytestFigures Figures() const;
+
+  private:
+    struct Counts;
+    void CountWaiting(std::size_t player, const sdk::OutboxEvent& event);
+    std::unique_ptr<Counts> counts_;
+};
+
+/// Level, hint, session and upload figures computed from the snapshots' events. An event that
+/// cannot be read is left out, with a line naming it on `warnings` when one is given.
+PlaytestFigures ComputeFigures(std::span<const OutboxSnapshot> snapshots,
+                               std::ostream* warnings = nullptr);
 
 /// The figures as JSON, under the names the HTML page's figures carry.
 nlohmann::ordered_json FiguresJson(const PlaytestFigures& figures);

@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#ifdef BIMBOP_HAS_ALSA
+#include <alsa/error.h>
+#endif
+
 #include "engine/log/log.h"
 
 namespace app::desktop {
@@ -20,7 +24,21 @@ void WarnSilent(const std::string& why) {
     engine::Log::Warning("sound: " + why + "; the game plays without sound");
 }
 
+#ifdef BIMBOP_HAS_ALSA
+// ALSA prints every failed step of its configuration to stderr (eight lines on a machine
+// without a sound card) before SDL reports the one failure that matters, which the game logs.
+// SDL may call ALSA from its own threads, so the handler keeps nothing.
+void IgnoreAlsaError(const char* /*file*/, int /*line*/, const char* /*function*/, int /*error*/,
+                     const char* /*format*/, ...) {}
+#endif
+
 }  // namespace
+
+void QuietSoundLibraries() {
+#ifdef BIMBOP_HAS_ALSA
+    snd_lib_error_set_handler(&IgnoreAlsaError);
+#endif
+}
 
 std::filesystem::path BuiltSoundFolder() {
     return BIMBOP_SOUNDS_DIR;
@@ -51,6 +69,7 @@ SdlAudioOutput::~SdlAudioOutput() {
 }
 
 bool SdlAudioOutput::OpenDevice() {
+    QuietSoundLibraries();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         WarnSilent(std::string("SDL audio did not start (") + SDL_GetError() + ")");
         return false;

@@ -14,6 +14,10 @@ struct Mix_Chunk;
 
 namespace app::desktop {
 
+/// Keeps the sound libraries under SDL from printing their own errors on the terminal; the
+/// game logs the one failure that matters. Called before SDL's audio starts.
+void QuietSoundLibraries();
+
 /// The folder the build writes the sound cues into (scripts/make-sounds).
 std::filesystem::path BuiltSoundFolder();
 

@@ -7,14 +7,18 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/world.h"
+#include "engine/ui/event_trigger.h"
 #include "puzzles/control_moves.h"
 
 namespace app::desktop {
 
-/// The arrow keys as the steering controls of the level being played: pressing one holds
-/// that direction on the active steering puzzle, releasing it lets go, or goes back to the
-/// direction of an arrow still held. Levels without a steering puzzle ignore them. Main
-/// thread only.
+/// The arrow keys as the steering controls of the level being played: pressing one holds the
+/// level's own on-screen control for that arrow (the object named "Left", "Right", "Up" or
+/// "Down" with an event trigger, nearest the active steering puzzle), so a level that swaps
+/// what its controls do (a mirror maze) keeps its twist on a keyboard; releasing it lets go, or
+/// goes back to the control of an arrow still held. A steering puzzle without such controls is
+/// steered in the arrow's own direction. Levels without a steering puzzle ignore the arrows.
+/// Main thread only.
 class SteeringKeys {
   public:
     /// The world must outlive this object.
@@ -28,11 +32,15 @@ class SteeringKeys {
   private:
     /// The steering puzzle of an active level, or nullptr.
     bimbop::control_moves* FindPuzzle() const;
+    /// Lets go of what the previous arrow held, then holds the latest arrow still down.
+    void HoldLatest();
 
     engine::World& world_;
     // Direction words of the arrows held, the latest last.
     std::vector<std::string> held_;
     engine::Handle<bimbop::control_moves> puzzle_;
+    // The on-screen control being held for an arrow, if the level has one.
+    engine::Handle<engine::EventTrigger> control_;
 };
 
 }  // namespace app::desktop

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "app/art/sprite_files.h"
+#include "app/level_checker/level_drop_check.h"
 #include "app/level_checker/level_look_check.h"
 #include "app/scripted_play/headless_launch.h"
 #include "app/scripted_play/script.h"
@@ -15,6 +16,7 @@
 #include "app/scripted_play/temporary_directory.h"
 #include "app/scripted_play/transcript.h"
 #include "app/scripted_play/transcript_logging.h"
+#include "engine/core/scene_object.h"
 #include "engine/platform/resources.h"
 #include "engine/store/stored_settings.h"
 #include "game/game_manager.h"
@@ -260,6 +262,167 @@ void CheckStrayTap(const CheckedScene& scene, LevelCheck& check) {
     AddFailures(check.problems, "stray tap: ", session.Finish());
 }
 
+/// World units a replayed drag first moves its piece by.
+constexpr float kReplayShift = 0.5f;
+
+/// Plays each line on its own, going on past a line that fails: a move played again after its
+/// level ended may no longer find what it needs, which is not the level's fault.
+void Replay(Session& session, const engine::LevelSolution& level) {
+    for (const std::string& line : level.lines) {
+        // A piece already on its target is first moved off it, so that dropping it there again
+        // is a real drop.
+        std::istringstream words(line);
+        std::string command;
+        std::string piece;
+        words >> command >> piece;
+        if (const engine::SceneObject* moved = session.Launch().World().Find(piece);
+            command == "drag" && moved != nullptr) {
+            const engine::Vector3 at = moved->GetTransform().Position();
+            session.Run(std::vector<std::string>{"drag " + piece + " " +
+                                                 std::to_string(at.x + kReplayShift) + "," +
+                                                 std::to_string(at.y)},
+                        level.file);
+        }
+        session.Run(std::vector<std::string>{line}, level.file);
+    }
+}
+
+/// The error lines logged from the `from`th on, without the replayed moves' own script errors
+/// (up to the `to`th).
+std::vector<std::string> WithoutReplayErrors(std::vector<std::string> failures, std::size_t from,
+                                             std::size_t to) {
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < failures.size(); ++i) {
+        if (i < from || i >= to || !failures[i].starts_with("script: ")) {
+            kept.push_back(std::move(failures[i]));
+        }
+    }
+    return kept;
+}
+
+/// How long the moves are played again after the solution, at most: the level end's wait and
+/// the longest delay a puzzle keeps before it reports its level solved.
+constexpr double kLevelEndReplaySeconds = 6;
+
+bool WinPanelShown() {
+    const bimbop::GameManager* manager = bimbop::GameManager::instance.Get();
+    const engine::SceneObject* panel = manager ? manager->GameWinPanel.Get() : nullptr;
+    return panel != nullptr && panel->ActiveInHierarchy();
+}
+
+/// The solution's moves played again while the level ends and right after Next: a second
+/// release, a delayed call, a routine left running must complete nothing more.
+void CheckMovesAfterTheEnd(const CheckedScene& scene, LevelCheck& check, int levelCount) {
+    Session session(scene, check.index, 60);
+    std::size_t from = 0;
+    std::size_t to = 0;
+    if (session.Run(kPrelude) && session.Run("solve\n")) {
+        const engine::LevelSolution* level = session.Launch().Scene().SolutionFor(check.path);
+        from = session.FailureCount();
+        // Again and again until the win panel shows, so that some replay falls late in the
+        // level end; then Next at once, as a quick player presses it.
+        const double until = session.Launch().World().Time().time + kLevelEndReplaySeconds;
+        while (!WinPanelShown() && session.Launch().World().Time().time < until) {
+            Replay(session, *level);
+            session.Run("frames 1\n");
+        }
+        if (session.Run("click Next\n")) {
+            Replay(session, *level);
+            session.Run("wait 4\n");
+        }
+        to = session.FailureCount();
+        const int next = (check.index + 1) % levelCount;
+        if (session.Completed() != 1) {
+            check.problems.push_back(
+                "its moves played again as it ended and after Next completed a level " +
+                Times(session.Completed()) + ", not once");
+        } else if (session.Stored() != next) {
+            check.problems.push_back(
+                "its moves played again as it ended and after Next left "
+                "the stored level at " +
+                std::to_string(session.Stored()) + ", not " + std::to_string(next));
+        }
+    }
+    AddFailures(check.problems,
+                "moves after the end: ", WithoutReplayErrors(session.Finish(), from, to));
+}
+
+/// The level solved and its hint opened as it ends: the next level must still play through
+/// its own controls (a hint card left open would cover them).
+void CheckNextAfterHint(const CheckedScene& scene, LevelCheck& check) {
+    Session session(scene, check.index, 60);
+    if (session.Run(kPrelude) && session.Run("solve\nclick Hint\nwait 3\n") &&
+        session.Completed() == 1 && session.Run("click Next\nwait 3\n")) {
+        session.Run(kPlay);
+        if (session.Completed() != 2) {
+            check.problems.push_back(
+                "with its hint opened, the next level's solution completed it " +
+                Times(session.Completed() - 1) + ", not once");
+        }
+    }
+    AddFailures(check.problems, "after the hint: ", session.Finish());
+}
+
+/// One drop test: from a fresh install the solution up to the drop, the piece let go at the
+/// place, then the rest of the solution when the drop must solve it.
+void CheckDropPlace(const CheckedScene& scene, LevelCheck& check, const SolutionDrop& drop,
+                    const std::string& file, const DropPlace& place) {
+    Session session(scene, check.index, 60);
+    if (session.Run(kPrelude) && session.Run(drop.before, file)) {
+        const std::string to = std::to_string(place.to.x) + "," + std::to_string(place.to.y);
+        if (session.Run(std::vector<std::string>{"drag " + drop.piece + " " + to}, file) &&
+            place.solves) {
+            session.Run(drop.after, file);
+        }
+        session.Run("wait 3\n");
+        if (place.solves && session.Completed() != 1) {
+            check.problems.push_back("a drop of '" + drop.piece + "' " + place.what +
+                                     " completed the level " + Times(session.Completed()) +
+                                     ", not once");
+        } else if (!place.solves && session.Completed() != 0) {
+            check.problems.push_back("a drop of '" + drop.piece + "' " + place.what +
+                                     " completed the level");
+        }
+    }
+    AddFailures(check.problems, "drop " + place.what + ": ", session.Finish());
+}
+
+/// The pieces' bounds, and each drop of the solution onto an object played with every edge of
+/// the piece's picture over the target and once clearly beside it.
+void CheckDrops(const CheckedScene& scene, LevelCheck& check) {
+    std::vector<SolutionDrop> drops;
+    std::string file;
+    {
+        Session session(scene, check.index, 60);
+        if (!session.Launched()) {
+            return;
+        }
+        if (const engine::SceneObject* level = session.Launch().World().Find(check.path)) {
+            const std::vector<std::string> bounds = PieceBoundsProblems(*level);
+            check.problems.insert(check.problems.end(), bounds.begin(), bounds.end());
+        }
+        if (const engine::LevelSolution* solution =
+                session.Launch().Scene().SolutionFor(check.path)) {
+            drops = SolutionDrops(*solution);
+            file = solution->file;
+        }
+        session.Finish();
+    }
+    for (const SolutionDrop& drop : drops) {
+        std::vector<DropPlace> places;
+        {
+            Session session(scene, check.index, 60);
+            if (session.Run(kPrelude) && session.Run(drop.before, file)) {
+                places = DropPlaces(session.Launch().World(), drop, check.problems);
+            }
+            session.Finish();
+        }
+        for (const DropPlace& place : places) {
+            CheckDropPlace(scene, check, drop, file, place);
+        }
+    }
+}
+
 LevelCheck Check(const CheckedScene& scene, int index, int levelCount, std::string path,
                  std::vector<std::string> looks) {
     LevelCheck check{index, std::move(path), false, std::move(looks)};
@@ -276,6 +439,9 @@ LevelCheck Check(const CheckedScene& scene, int index, int levelCount, std::stri
     }
     if (solved) {
         CheckSlowFrames(scene, check);
+        CheckMovesAfterTheEnd(scene, check, levelCount);
+        CheckNextAfterHint(scene, check);
+        CheckDrops(scene, check);
     }
     CheckStrayTap(scene, check);
     return check;

@@ -26,9 +26,11 @@ struct LevelCheckReport {
 
 /// Plays each level of the scene's level manager from fresh data directories, as a player
 /// would (docs/scripting.md, "Level check"): its solution and then the same level again in one
-/// launch, its wrong move, its solution at 12 fps, and a tap on the level label as it starts;
-/// then one launch plays the whole list twice. A level passes when every play did what it must,
-/// nothing was logged as an error or an exception, and LevelLookProblems finds nothing. Main
+/// launch, its wrong move, its solution at 12 fps, a tap on the level label as it starts, its
+/// moves again as it ends and after Next, the next level after its hint, and each drop of its
+/// solution with every edge of the piece over the target and once beside it (with its pieces'
+/// bounds); then one launch plays the whole list twice. A level passes when every play did what it
+/// must, nothing was logged as an error or an exception, and LevelLookProblems finds nothing. Main
 /// thread only; logs go to the checks, not to the console. With `only` (a 0-based index) just
 /// that level is checked, and the whole-list run, which needs every level, is left out. Every
 /// launch plays in `language` (none: the system locale's), with that language's texts, values

@@ -67,8 +67,9 @@ class Component {
     void StopAllRoutines();
 
     /// Calls this component's operation `name` after `delay` seconds of game time. The call
-    /// is dropped if the component is destroyed first; deactivation does not cancel it. An
-    /// unknown operation is logged as an error naming the type and operation; returns false.
+    /// is dropped if the component is destroyed or its object deactivated first (disabling the
+    /// component does not cancel it). An unknown operation is logged as an error naming the
+    /// type and operation; returns false.
     bool Invoke(std::string_view name, double delay);
     /// Drops every pending delayed call of operation `name` on this component.
     void CancelInvoke(std::string_view name);

@@ -236,6 +236,12 @@ void World::Deactivated(SceneObject& object) {
     for (const auto& component : object.components_) {
         routines_.StopAll(*component);
     }
+    // A delayed call belongs to the object's active life, as its routines do: a level hidden
+    // after its end must not act in the next one.
+    std::erase_if(delayedCalls_, [&object](const DelayedCall& call) {
+        const Component* target = call.target.Get();
+        return target != nullptr && &target->Object() == &object;
+    });
 }
 
 void World::SyncLifecycle(SceneObject& object) {

@@ -1,5 +1,8 @@
 #include "engine/ui/button.h"
 
+#include "engine/core/scene_object.h"
+#include "engine/ui/event_system.h"
+
 namespace engine {
 
 void Button::AddClickListener(std::function<void()> listener) {
@@ -16,6 +19,22 @@ void Button::Click() {
     const auto listeners = clickListeners_;
     for (const auto& listener : listeners) {
         listener();
+    }
+}
+
+void Button::Press() {
+    EventSystem* events = EventSystem::Current(GetWorld());
+    if (events == nullptr) {
+        Click();
+        return;
+    }
+    SceneObject* before = events->CurrentSelectedGameObject();
+    const Handle<SceneObject> had = before ? before->GetHandle() : Handle<SceneObject>();
+    events->SetSelectedGameObject(&Object());
+    Click();
+    // A click that moved the selection on (to another control) keeps its choice.
+    if (events->CurrentSelectedGameObject() == &Object()) {
+        events->SetSelectedGameObject(had.Get());
     }
 }
 

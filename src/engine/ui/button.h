@@ -23,6 +23,10 @@ class Button : public Selectable, public PointerHandler {
     void AddClickListener(std::function<void()> listener);
     /// Runs the bindings and listeners, unless the button is not interactable.
     void Click();
+    /// A press from the keyboard (Enter in a text field bound to it): the button is the
+    /// selected object while its click runs, as for a tap, so feedback anchors on it; then the
+    /// selection goes back to what had it, so typing goes on where it was.
+    void Press();
 
     bool HandlesPointerEvent(PointerEventType type) const override {
         return type == PointerEventType::Click;

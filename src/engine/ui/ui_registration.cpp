@@ -88,6 +88,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Register<EventSystem>().Setter("dragThreshold", &EventSystem::SetDragThreshold);
     registry.Register<ActiveSwitch>();
     OperationRegistry& operations = OperationRegistry::Instance();
+    operations.Register("Press", &Button::Press);
     operations.Register("Show", &ActiveSwitch::Show);
     operations.Register("Hide", &ActiveSwitch::Hide);
     operations.Register("SetShown", &ActiveSwitch::SetShown);

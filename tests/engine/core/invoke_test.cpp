@@ -48,11 +48,21 @@ TEST_F(InvokeTest, CallsTheOperationAfterTheDelayInGameTime) {
     EXPECT_FALSE(popup->IsInvoking("DeActive"));
 }
 
-TEST_F(InvokeTest, SurvivesDeactivationButNotDestructionOrCancel) {
+TEST_F(InvokeTest, SurvivesDisablingButNotDeactivationDestructionOrCancel) {
     popup->Invoke("DeActive", 0.1);
-    popup->Object().SetActive(false);
+    popup->SetEnabled(false);
     loop.RunFrames(10);
     EXPECT_EQ(popup->calls.size(), 1u);
+
+    // Deactivating a parent (a level hidden after its end) drops the calls below it.
+    SceneObject* level = world.CreateObject("level");
+    Popup* below = world.CreateObject("paint", level)->AddComponent<Popup>();
+    below->Invoke("DeActive", 0.1);
+    level->SetActive(false);
+    level->SetActive(true);
+    loop.RunFrames(10);
+    EXPECT_TRUE(below->calls.empty());
+    EXPECT_FALSE(below->IsInvoking("DeActive"));
 
     popup->Invoke("DeActive", 0.1);
     popup->CancelInvoke("DeActive");

@@ -75,14 +75,20 @@ TEST_F(TranslationsTest, WhatTheCatalogueLacksOrLeavesEmptyReadsAsEnglish) {
     EXPECT_EQ(translations.Text("Start"), "Start");
 }
 
+// From English, and from a language whose texts were showing: none of them stays.
 TEST_F(TranslationsTest, AMissingCatalogueIsReportedAndItsLanguageReadsAsEnglish) {
-    const Status used = translations.Use("fr", kCatalogues);
-    EXPECT_FALSE(used.ok());
-    const std::string& error = used.error();
-    EXPECT_NE(error.find("no catalogue for language 'fr' at "), std::string::npos) << error;
-    EXPECT_NE(error.find("fr/LC_MESSAGES/bimbop.mo"), std::string::npos) << error;
-    EXPECT_EQ(translations.Language(), "fr");
-    EXPECT_EQ(translations.Text("Start"), "Start");
+    for (const char* before : {"en", "de"}) {
+        SCOPED_TRACE(before);
+        Use(before);
+        const Status used = translations.Use("fr", kCatalogues);
+        EXPECT_FALSE(used.ok());
+        const std::string& error = used.error();
+        EXPECT_NE(error.find("no catalogue for language 'fr' at "), std::string::npos) << error;
+        EXPECT_NE(error.find("fr/LC_MESSAGES/bimbop.mo"), std::string::npos) << error;
+        EXPECT_EQ(translations.Language(), "fr");
+        EXPECT_EQ(translations.Text("Start"), "Start");
+        EXPECT_EQ(translations.Text("main.json", "Open the door."), "Open the door.");
+    }
 }
 
 TEST_F(TranslationsTest, AnUnknownCodeIsRefusedAndTheLanguageStays) {

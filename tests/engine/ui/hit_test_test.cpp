@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <functional>
+#include <numbers>
 
 #include "engine/ui/ui_raycast.h"
 #include "support/param_names.h"
@@ -78,6 +80,34 @@ TEST_F(UiTest, InactiveParentsHideTheirImagesAndAScaledRotatedParentMovesTheRect
     EXPECT_EQ(hitAt({0, 105}), "");
     panel->Object().SetActive(false);
     EXPECT_EQ(hitAt({0, 0}), "");
+}
+
+// A 200 x 40 bar turned by the angles the levels use: a press on its long axis hits it, the
+// same press mirrored across the horizontal (where a turn the other way would put the bar)
+// misses it.
+TEST_F(UiTest, ARotatedImageIsHitAlongItsOwnTurnedAxis) {
+    for (const float degrees : {25.0f, 45.0f, -30.0f}) {
+        SCOPED_TRACE(degrees);
+        SceneObject* holder = world.CreateObject("holder", &canvas->Object());
+        Image* bar = AddImage("bar", {0, 0}, {200, 40}, holder);
+        bar->GetTransform().SetLocalEulerAngles({0, 0, degrees});
+        const double radians = degrees * std::numbers::pi / 180.0;
+        const auto along = [&](float distance, float sign) {
+            return Vector2{static_cast<float>(distance * std::cos(radians)),
+                           static_cast<float>(sign * distance * std::sin(radians))};
+        };
+        const auto hitAt = [&](Vector2 reference) {
+            SceneObject* hit = RaycastUi(RefreshCanvases(world, inputSystem.MainCamera()),
+                                         inputSystem.MainCamera().ScreenToWorld(Screen(reference)));
+            return hit ? hit->Name() : "";
+        };
+        EXPECT_EQ(hitAt(along(90, 1)), "bar");
+        EXPECT_EQ(hitAt(along(-90, 1)), "bar");
+        EXPECT_EQ(hitAt(along(90, -1)), "");
+        EXPECT_EQ(hitAt(along(-90, -1)), "");
+        world.Destroy(holder);
+        loop.RunFrames(1);
+    }
 }
 
 // An answer that grows from nothing, under every other case of a squeezed or see-through image:
