@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/core/main_thread.h"
+#include "engine/core/result.h"
 #include "engine/core/scene_object.h"
 #include "engine/log/log.h"
 #include "engine/store/data_file.h"
@@ -42,21 +43,20 @@ std::string NewInstallId(std::int64_t nowMs) {
     return std::string(time) + "-" + RandomDigits(19);
 }
 
-// Reads the file into `text`, at most one byte past the answer bound: enough for the module to
-// see the text as too long (and fall back) without reading a huge file whole. Only a regular
-// file is read, so that a fifo or a device at the path cannot hold up the start. "" when it
-// was read, else what failed.
-std::string ReadConversionFile(const std::string& path, std::string& text) {
+// The file's text, at most one byte past the answer bound: enough for the module to see the
+// text as too long (and fall back) without reading a huge file whole. Only a regular file is
+// read, so that a fifo or a device at the path cannot hold up the start.
+engine::Result<std::string> ReadConversionFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return std::string(": ") + std::strerror(errno);
+        return engine::Failure(std::strerror(errno));
     }
     const engine::FileDescriptor file(fd);
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        return ": it is not a regular file";
+        return engine::Failure("it is not a regular file");
     }
-    text.assign(kMaxAnswerBytes + 1, '\0');
+    std::string text(kMaxAnswerBytes + 1, '\0');
     std::size_t read = 0;
     while (read < text.size()) {
         const ssize_t got = ::read(fd, text.data() + read, text.size() - read);
@@ -64,7 +64,7 @@ std::string ReadConversionFile(const std::string& path, std::string& text) {
             continue;
         }
         if (got < 0) {
-            return std::string(": ") + std::strerror(errno);
+            return engine::Failure(std::strerror(errno));
         }
         if (got == 0) {
             break;
@@ -72,7 +72,7 @@ std::string ReadConversionFile(const std::string& path, std::string& text) {
         read += static_cast<std::size_t>(got);
     }
     text.resize(read);
-    return "";
+    return text;
 }
 
 std::int64_t InstallTimeOf(std::string_view installId) {
@@ -229,13 +229,14 @@ void OutboxAppsFlyer::startSDK() {
             return;
         case AttributionSource::Kind::File: {
             delivery_->pending = true;
-            std::string text;
-            if (const std::string problem = ReadConversionFile(source.text, text);
-                !problem.empty()) {
-                PostAnswer(engine::MainThreadQueue::Instance(), weak, false,
-                           "cannot read the conversion data file " + source.text + problem);
+            engine::Result<std::string> text = ReadConversionFile(source.text);
+            if (!text) {
+                PostAnswer(
+                    engine::MainThreadQueue::Instance(), weak, false,
+                    "cannot read the conversion data file " + source.text + ": " + text.error());
             } else {
-                PostAnswer(engine::MainThreadQueue::Instance(), weak, true, std::move(text));
+                PostAnswer(engine::MainThreadQueue::Instance(), weak, true,
+                           std::move(text).value());
             }
             return;
         }

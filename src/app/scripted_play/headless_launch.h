@@ -10,6 +10,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/recording_audio_output.h"
 #include "engine/core/headless_loop.h"
+#include "engine/core/result.h"
 #include "engine/runtime/engine_runtime.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/stored_settings.h"
