@@ -2,8 +2,11 @@
 // of a backlog to a server on the loopback interface, and hostile answers (a huge body, a
 // deeply nested 400).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <httplib.h>
+#include <sqlite3.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +23,7 @@
 #include "sdk/invalid_events_answer.h"
 #include "sdk/outbox.h"
 #include "sdk/outbox_amplitude.h"
+#include "sdk/random_id.h"
 #include "sdk/upload_round.h"
 
 namespace {
@@ -52,43 +56,234 @@ sdk::Properties UserProperties() {
     return properties;
 }
 
-void BM_LogEventDurableWrite(benchmark::State& state) {
-    engine::Log::SetConsoleEnabled(false);
+// The figures of single calls, each timed on its own: the goals are about the frame a call
+// lands in, so the median and the tail matter, not the mean.
+class CallTimes {
+  public:
+    explicit CallTimes(std::size_t expected) { microseconds_.reserve(expected); }
+    template <typename Call>
+    void Time(Call&& call) {
+        const auto start = std::chrono::steady_clock::now();
+        call();
+        microseconds_.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    void Report(benchmark::State& state) {
+        std::sort(microseconds_.begin(), microseconds_.end());
+        const auto at = [this](double share) {
+            return microseconds_[static_cast<std::size_t>(share * (microseconds_.size() - 1))];
+        };
+        state.counters["median_us"] = at(0.5);
+        state.counters["p99_us"] = at(0.99);
+        state.counters["p999_us"] = at(0.999);
+        state.counters["max_us"] = microseconds_.back();
+    }
+    double Median() {
+        std::sort(microseconds_.begin(), microseconds_.end());
+        return microseconds_[microseconds_.size() / 2];
+    }
+
+  private:
+    std::vector<double> microseconds_;
+};
+
+constexpr std::int64_t kCalls = 100'000;
+
+// The bytes one level event takes in the outbox, as the client writes them.
+std::string EventBody() {
     BenchDir dir;
     auto outbox = sdk::Outbox::Open(dir.Path());
+    engine::SystemClock clock;
+    sdk::OutboxAmplitude client(*outbox, clock, {"bench-device-id", "0.1.0", "Desktop", "Linux"},
+                                {"", "", false, {}});
+    const sdk::Properties eventProperties{
+        {"level", std::int32_t{12}}, {"seconds", std::int32_t{41}}, {"hinted", false}};
+    client.setUserProperties(UserProperties());
+    client.logEvent("Game_Level_Completed", &eventProperties);
+    return outbox->All().at(0).body;
+}
+
+// Medians of the floors measured in this run, for the ratios of the client's figures.
+double bareCommitMedianUs = 0;
+
+void OpenBareDatabase(const std::filesystem::path& file, sqlite3** database,
+                      sqlite3_stmt** insert) {
+    if (sqlite3_open(file.c_str(), database) != SQLITE_OK ||
+        sqlite3_exec(*database,
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; "
+                     "CREATE TABLE events(body TEXT NOT NULL)",
+                     nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(*database, "INSERT INTO events(body) VALUES(?)", -1, insert, nullptr) !=
+            SQLITE_OK) {
+        std::abort();
+    }
+}
+
+bool InsertBare(sqlite3_stmt* insert, const std::string& body) {
+    sqlite3_bind_text(insert, 1, body.data(), static_cast<int>(body.size()), SQLITE_STATIC);
+    const bool done = sqlite3_step(insert) == SQLITE_DONE;
+    sqlite3_reset(insert);
+    return done;
+}
+
+// Floor: one SQLite commit of the event's bytes, a row of one column in a table of no index,
+// the same journal and syncing as the outbox, SQLite's defaults otherwise.
+void BM_FloorBareWalCommit(benchmark::State& state) {
+    const std::string body = EventBody();
+    BenchDir dir;
+    sqlite3* database = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    OpenBareDatabase(dir.Path() / "bare.sqlite", &database, &insert);
+    CallTimes times(kCalls);
+    for (auto _ : state) {
+        times.Time([&] {
+            if (!InsertBare(insert, body)) {
+                state.SkipWithError("the insert failed");
+            }
+        });
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(database);
+    bareCommitMedianUs = times.Median();
+    times.Report(state);
+    state.counters["bytes"] = static_cast<double>(body.size());
+}
+BENCHMARK(BM_FloorBareWalCommit)->Iterations(kCalls)->Unit(benchmark::kMicrosecond);
+
+// Floor: one write() of the event's bytes to a file opened for appending.
+void BM_FloorOneWrite(benchmark::State& state) {
+    const std::string body = EventBody();
+    BenchDir dir;
+    const int fd = ::open((dir.Path() / "journal").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    CallTimes times(kCalls);
+    for (auto _ : state) {
+        times.Time([&] {
+            if (::write(fd, body.data(), body.size()) != static_cast<ssize_t>(body.size())) {
+                state.SkipWithError("the write failed");
+            }
+        });
+    }
+    ::close(fd);
+    times.Report(state);
+}
+BENCHMARK(BM_FloorOneWrite)->Iterations(kCalls)->Unit(benchmark::kMicrosecond);
+
+std::uintmax_t WalBytes(const std::filesystem::path& database) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(database.string() + "-wal", error);
+    return error ? 0 : size;
+}
+
+// logEvent with 18 user and 3 event properties, set as the product-analytics adapter does:
+// cleared and set again before every event, back to back. Argument 0: the outbox far from its
+// limits; 1: the outbox at its limit of 10,000 events from the start, so the upkeep drops the
+// oldest as the calls go on; 2: as 1, but 10 events a 20 ms frame (500 a second, still far
+// more than play logs), the gaps letting the checkpoints finish.
+void BM_LogEventDurableWrite(benchmark::State& state) {
+    engine::Log::SetConsoleEnabled(false);
+    const bool atLimit = state.range(0) >= 1;
+    const bool paced = state.range(0) == 2;
+    BenchDir dir;
+    sdk::OutboxLimits limits;
+    if (!atLimit) {
+        limits.maxEvents = 1'000'000;
+        limits.maxBytes = std::size_t{1} << 31;
+    }
+    auto outbox = sdk::Outbox::Open(dir.Path(), limits);
     engine::SystemClock clock;
     sdk::OutboxAmplitude client(*outbox, clock, {"bench-device-id", "0.1.0", "Desktop", "Linux"},
                                 {"", "", false, {}});
     client.init("");
     const sdk::Properties eventProperties{
         {"level", std::int32_t{12}}, {"seconds", std::int32_t{41}}, {"hinted", false}};
-    client.setUserProperties(UserProperties());
-    std::vector<double> microseconds;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    const sdk::Properties userProperties = UserProperties();
+    const auto logOne = [&] {
+        client.clearUserProperties();
+        client.setUserProperties(userProperties);
         client.logEvent("Game_Level_Completed", &eventProperties);
-        microseconds.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                .count());
-        // The outbox limit would start dropping; keep it below by emptying now and then.
-        // The client keeps the same outbox, which it refers to.
-        if (microseconds.size() % 5000 == 0) {
+    };
+    if (atLimit) {
+        for (std::size_t i = 0; i < limits.maxEvents; ++i) {
+            logOne();
+        }
+    }
+    CallTimes times(kCalls);
+    std::int64_t calls = 0;
+    for (auto _ : state) {
+        times.Time(logOne);
+        if (paced && ++calls % 10 == 0) {
             state.PauseTiming();
-            std::vector<std::int64_t> sequences;
-            for (const sdk::OutboxEvent& event : outbox->All()) {
-                sequences.push_back(event.sequence);
-            }
-            if (!outbox->Remove(sequences)) {
-                state.SkipWithError("could not empty the outbox");
-            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
             state.ResumeTiming();
         }
     }
-    std::sort(microseconds.begin(), microseconds.end());
-    state.counters["median_us"] = microseconds[microseconds.size() / 2];
-    state.counters["p99_us"] = microseconds[microseconds.size() * 99 / 100];
+    if (bareCommitMedianUs > 0) {
+        state.counters["median_x_bare_commit"] = times.Median() / bareCommitMedianUs;
+    }
+    times.Report(state);
+    state.counters["waiting"] = static_cast<double>(outbox->Count("amplitude"));
 }
-BENCHMARK(BM_LogEventDurableWrite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LogEventDurableWrite)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(kCalls)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LogEventDurableWrite)->Arg(2)->Iterations(20'000)->Unit(benchmark::kMicrosecond);
+
+// Pages each append writes to the write-ahead log (a frame is a page and its 24-byte header),
+// over 3,000 appends after 10,000 already written, with no checkpoint at all (the log only
+// grows): the outbox's, and the bare table's for comparison.
+void BM_WalPagesPerAppend(benchmark::State& state) {
+    engine::Log::SetConsoleEnabled(false);
+    constexpr int kBefore = 10'000;
+    constexpr int kMeasured = 3'000;
+    constexpr double kFrameBytes = 4096 + 24;
+    const std::string body = EventBody();
+    for (auto _ : state) {
+        BenchDir dir;
+        sdk::OutboxLimits limits{1'000'000, std::size_t{1} << 31};
+        auto outbox = sdk::Outbox::Open(dir.Path(), limits, sdk::UpkeepRunner::Caller);
+        std::int64_t id = 0;
+        const auto append = [&] {
+            sdk::OutboxEvent event;
+            event.service = "amplitude";
+            event.insertId = sdk::RandomUuid();
+            event.freshInsertId = true;
+            event.eventType = "Game_Level_Completed";
+            event.timeMs = ++id;
+            event.body = body;
+            outbox->Append(event);
+        };
+        for (int i = 0; i < kBefore; ++i) {
+            append();
+        }
+        const auto before = WalBytes(outbox->FilePath());
+        for (int i = 0; i < kMeasured; ++i) {
+            append();
+        }
+        state.counters["outbox_pages"] =
+            static_cast<double>(WalBytes(outbox->FilePath()) - before) / kFrameBytes / kMeasured;
+
+        sqlite3* database = nullptr;
+        sqlite3_stmt* insert = nullptr;
+        const auto bare = dir.Path() / "bare.sqlite";
+        OpenBareDatabase(bare, &database, &insert);
+        sqlite3_exec(database, "PRAGMA wal_autocheckpoint=0", nullptr, nullptr, nullptr);
+        for (int i = 0; i < kBefore; ++i) {
+            InsertBare(insert, body);
+        }
+        const auto bareBefore = WalBytes(bare);
+        for (int i = 0; i < kMeasured; ++i) {
+            InsertBare(insert, body);
+        }
+        state.counters["bare_pages"] =
+            static_cast<double>(WalBytes(bare) - bareBefore) / kFrameBytes / kMeasured;
+        sqlite3_finalize(insert);
+        sqlite3_close(database);
+    }
+}
+BENCHMARK(BM_WalPagesPerAppend)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // A cpp-httplib server on 127.0.0.1 in a thread of its own, for as long as it lives.
 class BenchServer {

@@ -60,6 +60,7 @@ set(BIMBOP_SDK_PUBLIC_HEADERS
     sdk/outbox.h
     sdk/outbox_amplitude.h
     sdk/outbox_appsflyer.h
+    sdk/outbox_upkeep.h
     sdk/properties.h
     sdk/real_services.h
     sdk/recording_advertising_id.h

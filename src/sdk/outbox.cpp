@@ -7,6 +7,7 @@
 #include "engine/log/log.h"
 #include "engine/store/corrupt_file.h"
 #include "engine/store/data_file.h"
+#include "sdk/outbox_layout.h"
 
 namespace sdk {
 
@@ -18,6 +19,11 @@ using engine::sqlite::Statement;
 using engine::sqlite::Transaction;
 
 constexpr int kBusyTimeoutMilliseconds = 250;
+// Events dropped per delete while trimming: the appends wait at most for one such delete.
+constexpr std::int64_t kTrimChunk = 32;
+// Checkpoint passes that shorten a long log before the appends wait for its last pages.
+constexpr int kCatchUpPasses = 8;
+constexpr std::int64_t kShortTailPages = 64;
 
 // Dropping a little more than the excess at once means a full outbox warns once per hundred
 // events instead of once per event.
@@ -95,7 +101,11 @@ Outbox::Outbox(std::filesystem::path file, OutboxLimits limits)
     : file_(std::move(file)), limits_(limits) {}
 
 Outbox::~Outbox() {
+    if (upkeep_) {
+        upkeep_->Stop();
+    }
     ReportLossAtClose();
+    checkpointer_.reset();
     CloseDatabase();
 }
 
@@ -121,15 +131,28 @@ void Outbox::ReportLossAtClose() {
     }
 }
 
-std::unique_ptr<Outbox> Outbox::Open(const std::filesystem::path& dataDir, OutboxLimits limits) {
+std::unique_ptr<Outbox> Outbox::Open(const std::filesystem::path& dataDir, OutboxLimits limits,
+                                     UpkeepRunner upkeep) {
     std::unique_ptr<Outbox> outbox(new Outbox(dataDir / kFileName, limits));
     try {
         engine::CreateDataDirectory(dataDir);
     } catch (const std::exception& error) {
         outbox->OpenInMemory(error.what());
-        return outbox;
     }
-    outbox->OpenFile();
+    if (!outbox->inMemory_) {
+        outbox->OpenFile();
+    }
+    if (upkeep == UpkeepRunner::OwnThread) {
+        Outbox* self = outbox.get();
+        outbox->upkeep_ = std::make_unique<UpkeepThread>([self] {
+            self->Maintain();
+            // Appends came while it copied: once they pause, another pass lets the log start
+            // again from its beginning.
+            return self->logBehind_.load();
+        });
+        // An outbox left over its limits (or with a long log) by an earlier run.
+        outbox->upkeep_->Request();
+    }
     return outbox;
 }
 
@@ -201,22 +224,30 @@ void Outbox::OpenDatabase(Database::Mode mode) {
         // being killed (the data is in the operating system's hands), and costs no fsync.
         database.Execute("PRAGMA journal_mode=WAL");
         database.Execute("PRAGMA synchronous=NORMAL");
+        // Checkpoints are the upkeep's, on its own connection: here the hook only tells it
+        // when the log has grown (installing it also ends SQLite's automatic checkpoint).
+        database.Execute("PRAGMA wal_autocheckpoint=0");
+        database.SetWalCommitHook(&Outbox::OnWalCommit, this);
     }
-    database.Execute(
-        "CREATE TABLE IF NOT EXISTS events(seq INTEGER PRIMARY KEY AUTOINCREMENT, "
-        "service TEXT NOT NULL, insert_id TEXT NOT NULL UNIQUE, event_type TEXT NOT NULL, "
-        "time_ms INTEGER NOT NULL, session_id INTEGER NOT NULL, body TEXT NOT NULL, "
-        "attempts INTEGER NOT NULL DEFAULT 0, last_result TEXT NOT NULL DEFAULT '')");
-    database.Execute("CREATE INDEX IF NOT EXISTS events_by_service ON events(service, seq)");
-    database.Execute("CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
-    // The upsert needs insert_id to be unique: an events table without that is not ours.
+    try {
+        PrepareOutboxLayout(database);
+    } catch (const Error& error) {
+        if (error.IsSchemaMismatch()) {
+            throw NotAnOutbox(std::string("its tables are not an outbox's: ") + error.what());
+        }
+        throw;
+    }
+    // The sequence goes on from the highest ever given, so none is given twice.
     insert_ = PrepareForOutbox(
         database,
-        "INSERT INTO events(service, insert_id, event_type, time_ms, session_id, body) "
-        "VALUES(?, ?, ?, ?, ?, ?) ON CONFLICT(insert_id) DO NOTHING",
+        "INSERT INTO events(seq, service, insert_id, event_type, time_ms, session_id, body, "
+        "id_given) VALUES(1 + max(coalesce((SELECT max(seq) FROM events), 0), "
+        "coalesce((SELECT CAST(value AS INTEGER) FROM meta WHERE key = '" +
+            std::string(kLastSequenceKey) + "'), 0)), ?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING",
         true);
-    remove_ =
-        database.Prepare("DELETE FROM events WHERE seq = ? RETURNING service, length(body)", true);
+    remove_ = database.Prepare(
+        "DELETE FROM events WHERE seq = ? RETURNING service, length(CAST(body AS BLOB))", true);
+    dataVersion_ = database.Prepare("PRAGMA data_version", true);
     LoadTotals();
 }
 
@@ -231,6 +262,7 @@ void Outbox::CloseUnread() {
 void Outbox::CloseDatabase() {
     insert_ = {};
     remove_ = {};
+    dataVersion_ = {};
     database_.reset();
 }
 
@@ -241,14 +273,50 @@ void Outbox::LogFailure(std::string_view what, const std::exception& error) cons
 
 void Outbox::LoadTotals() {
     std::map<std::string, Totals, std::less<>> totals;
-    Statement sum = database_->Prepare(
-        "SELECT service, count(*), coalesce(sum(length(body)), 0) FROM events GROUP BY "
-        "service");
-    while (sum.Step("reading " + file_.string())) {
-        totals[sum.Text(0)] = {static_cast<std::size_t>(sum.Integer(1)),
-                               static_cast<std::size_t>(sum.Integer(2))};
+    // One read transaction, so that the version read belongs to the rows counted.
+    database_->Execute("BEGIN");
+    try {
+        dataVersion_.Step("reading the data version of " + file_.string());
+        const std::int64_t version = dataVersion_.Integer(0);
+        dataVersion_.Reset();
+        Statement sum = database_->Prepare(
+            "SELECT service, count(*), coalesce(sum(length(CAST(body AS BLOB))), 0) FROM events "
+            "GROUP BY service");
+        while (sum.Step("reading " + file_.string())) {
+            totals[sum.Text(0)] = {static_cast<std::size_t>(sum.Integer(1)),
+                                   static_cast<std::size_t>(sum.Integer(2))};
+        }
+        database_->Execute("COMMIT");
+        countedVersion_ = version;
+    } catch (const Error&) {
+        dataVersion_.Reset();
+        database_->RollBackQuietly();
+        throw;
     }
     totals_ = std::move(totals);
+}
+
+void Outbox::OnWalCommit(void* outbox, int walPages) {
+    auto* self = static_cast<Outbox*>(outbox);
+    self->walPages_.store(walPages);
+    // Once per kCheckpointPages added: a checkpoint under way keeps the log from starting
+    // again, so asking after every append would keep it from ever doing so.
+    const int checked = self->checkpointedPages_.load();
+    const bool grown =
+        walPages < checked ? walPages >= kCheckpointPages : walPages - checked >= kCheckpointPages;
+    if (grown) {
+        self->RequestUpkeep();
+    }
+}
+
+void Outbox::RequestUpkeep() {
+    if (upkeep_) {
+        upkeep_->Request();
+    }
+}
+
+bool Outbox::OverLimits(const Totals& totals) const {
+    return totals.events > limits_.maxEvents || totals.bytes > limits_.maxBytes;
 }
 
 bool Outbox::Append(const OutboxEvent& event) {
@@ -265,9 +333,8 @@ bool Outbox::Append(const OutboxEvent& event) {
         Hold(event, error.what());
         return true;
     }
-    Totals& totals = totals_[event.service];
-    if (totals.events > limits_.maxEvents || totals.bytes > limits_.maxBytes) {
-        Trim(event.service);
+    if (OverLimits(totals_[event.service])) {
+        RequestUpkeep();
     }
     return true;
 }
@@ -279,6 +346,7 @@ void Outbox::Insert(const OutboxEvent& event) {
         .Bind(4, event.timeMs)
         .Bind(5, event.sessionId)
         .Bind(6, event.body)
+        .Bind(7, std::int64_t{event.freshInsertId ? 0 : 1})
         .Run("appending the " + event.service + " event '" + event.eventType + "'");
     if (database_->Changes() == 0) {
         return;  // an event handed over again: the outbox holds it already
@@ -333,63 +401,169 @@ void Outbox::WriteHeld() {
                       " events held in memory to " + file_.string());
     held_.clear();
     heldBytes_ = 0;
-    // Trim counts again into totals_, so the services over their limits are listed first.
+    RequestUpkeep();
+}
+
+void Outbox::Maintain() {
+    const std::lock_guard upkeep(upkeepMutex_);
     std::vector<std::string> over;
-    for (const auto& [service, counted] : totals_) {
-        if (counted.events > limits_.maxEvents || counted.bytes > limits_.maxBytes) {
-            over.push_back(service);
+    {
+        const std::lock_guard lock(mutex_);
+        CountAgainIfChanged();
+        for (const auto& [service, counted] : totals_) {
+            if (OverLimits(counted)) {
+                over.push_back(service);
+            }
         }
     }
     for (const std::string& service : over) {
         Trim(service);
     }
+    const int pages = walPages_.load();
+    const int checked = checkpointedPages_.load();
+    if (logBehind_.load() || pages - checked >= kCheckpointPages ||
+        (pages < checked && pages >= kCheckpointPages)) {
+        Checkpoint();
+    }
 }
 
-void Outbox::Trim(std::string_view service) {
+// Other processes may have added or uploaded events; totals_ are counted again only then.
+void Outbox::CountAgainIfChanged() {
+    if (inMemory_ || !database_) {
+        return;
+    }
     try {
-        // Other processes may have added or uploaded events: count again before dropping.
-        LoadTotals();
-    } catch (const std::exception& error) {
-        engine::Log::Error(error.what());
-        return;
+        dataVersion_.Step("reading the data version of " + file_.string());
+        const std::int64_t version = dataVersion_.Integer(0);
+        dataVersion_.Reset();
+        if (version != countedVersion_) {
+            LoadTotals();
+        }
+    } catch (const Error& error) {
+        dataVersion_.Reset();
+        LogFailure("counting the events", error);
     }
-    const Totals totals = totals_[std::string(service)];
-    if (totals.events <= limits_.maxEvents && totals.bytes <= limits_.maxBytes) {
-        return;
-    }
+}
+
+void Outbox::Trim(const std::string& service) {
     const std::size_t keepEvents = TrimTarget(limits_.maxEvents);
     const std::size_t keepBytes = TrimTarget(limits_.maxBytes);
     std::size_t dropped = 0;
-    std::size_t droppedBytes = 0;
-    try {
-        Statement oldest = database_->Prepare(
-            "SELECT seq, length(body) FROM events WHERE service = ? ORDER BY seq");
-        oldest.Bind(1, service);
-        std::int64_t lastDropped = -1;
-        while ((totals.events - dropped > keepEvents || totals.bytes - droppedBytes > keepBytes) &&
-               oldest.Step("finding the oldest events")) {
-            lastDropped = oldest.Integer(0);
-            droppedBytes += static_cast<std::size_t>(oldest.Integer(1));
-            ++dropped;
+    for (;;) {
+        const std::lock_guard lock(mutex_);
+        Totals& totals = totals_[service];
+        if (totals.events <= keepEvents && totals.bytes <= keepBytes) {
+            break;
         }
-        if (lastDropped < 0) {
-            return;
+        std::size_t chunkEvents = 0;
+        std::size_t chunkBytes = 0;
+        try {
+            Statement oldest = database_->Prepare(
+                "SELECT seq, length(CAST(body AS BLOB)) FROM events WHERE service = ? ORDER BY "
+                "seq LIMIT ?");
+            oldest.Bind(1, service).Bind(2, kTrimChunk);
+            std::int64_t lastDropped = -1;
+            while ((totals.events - chunkEvents > keepEvents ||
+                    totals.bytes - chunkBytes > keepBytes) &&
+                   oldest.Step("finding the oldest events")) {
+                lastDropped = oldest.Integer(0);
+                chunkBytes += static_cast<std::size_t>(oldest.Integer(1));
+                ++chunkEvents;
+            }
+            oldest.Reset();
+            if (lastDropped < 0) {
+                // The count was off (the file changed under it): count again next time.
+                countedVersion_ = -1;
+                break;
+            }
+            Transaction transaction(*database_, "starting");
+            NoteLastSequence();
+            database_->Prepare("DELETE FROM events WHERE service = ? AND seq <= ?")
+                .Bind(1, service)
+                .Bind(2, lastDropped)
+                .Run("deleting them");
+            transaction.Commit();
+        } catch (const Error& error) {
+            LogFailure("dropping the oldest " + service + " events", error);
+            break;
         }
-        database_->Prepare("DELETE FROM events WHERE service = ? AND seq <= ?")
-            .Bind(1, service)
-            .Bind(2, lastDropped)
-            .Run("deleting them");
-    } catch (const Error& error) {
-        LogFailure("dropping the oldest " + std::string(service) + " events", error);
+        totals.events -= std::min(chunkEvents, totals.events);
+        totals.bytes -= std::min(chunkBytes, totals.bytes);
+        dropped += chunkEvents;
+    }
+    if (dropped == 0) {
         return;
     }
-    Totals& kept = totals_[std::string(service)];
-    kept.events -= dropped;
-    kept.bytes -= droppedBytes;
-    engine::Log::Warning("Outbox: the " + std::string(service) + " outbox in " + file_.string() +
+    engine::Log::Warning("Outbox: the " + service + " outbox in " + file_.string() +
                          " is over its limit of " + std::to_string(limits_.maxEvents) +
                          " events or " + std::to_string(limits_.maxBytes) + " bytes; dropped the " +
                          std::to_string(dropped) + " oldest events");
+}
+
+// Inside a transaction that deletes events: the newest may go, and its sequence must not
+// come again.
+void Outbox::NoteLastSequence() {
+    database_
+        ->Prepare(
+            "INSERT INTO meta(key, value) SELECT ?, seq FROM events WHERE true ORDER BY seq DESC "
+            "LIMIT 1 ON CONFLICT(key) DO UPDATE SET value = max(CAST(value AS INTEGER), "
+            "excluded.value)")
+        .Bind(1, kLastSequenceKey)
+        .Run("keeping the highest sequence given");
+}
+
+namespace {
+
+// The pages in the log and those of them copied into the database.
+std::pair<std::int64_t, std::int64_t> CheckpointPassive(Database& database) {
+    Statement checkpoint = database.Prepare("PRAGMA wal_checkpoint(PASSIVE)");
+    if (!checkpoint.Step("checkpointing")) {
+        return {0, 0};
+    }
+    return {checkpoint.Integer(1), checkpoint.Integer(2)};
+}
+
+}  // namespace
+
+void Outbox::Checkpoint() {
+    if (inMemory_) {
+        return;
+    }
+    try {
+        if (!checkpointer_) {
+            checkpointer_.emplace(file_, Database::Mode::ReadWrite);
+            checkpointer_->SetBusyTimeout(kBusyTimeoutMilliseconds);
+        }
+        // Passive: it copies what no reader still needs and never holds up a writer. The log
+        // starts again from its beginning at the first append after a checkpoint that copied
+        // all of it, which appends coming back to back (a burst) never let happen.
+        auto [logPages, copied] = CheckpointPassive(*checkpointer_);
+        if (logPages >= kLongestLogPages) {
+            // After a long burst the appends wait once for the last pages and their sync, so
+            // that the log does not grow without end; first more passes shorten what is left
+            // to what a pass's syncs let the appends add.
+            for (int pass = 0; pass < kCatchUpPasses; ++pass) {
+                const auto [log, nowCopied] = CheckpointPassive(*checkpointer_);
+                const bool shortTail = log - copied <= kShortTailPages;
+                copied = nowCopied;
+                if (shortTail) {
+                    break;
+                }
+            }
+            const std::lock_guard lock(mutex_);
+            copied = CheckpointPassive(*checkpointer_).second;
+        }
+        checkpointedPages_.store(static_cast<int>(logPages));
+        logBehind_.store(walPages_.load() > copied);
+        checkpointFailing_ = false;
+    } catch (const Error& error) {
+        checkpointer_.reset();
+        logBehind_.store(false);
+        if (!checkpointFailing_) {
+            LogFailure("checkpointing the write-ahead log", error);
+        }
+        checkpointFailing_ = true;
+    }
 }
 
 std::vector<OutboxEvent> Outbox::Oldest(std::string_view service, std::size_t maxCount,
@@ -421,6 +595,7 @@ bool Outbox::Remove(const std::vector<std::int64_t>& sequences) {
     const auto totals = totals_;
     try {
         Transaction transaction(*database_, "starting");
+        NoteLastSequence();
         for (const std::int64_t sequence : sequences) {
             remove_.Bind(1, sequence);
             while (remove_.Step("deleting")) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "engine/store/sqlite_database.h"
+#include "sdk/outbox_upkeep.h"
 
 namespace sdk {
 
@@ -25,6 +27,9 @@ struct OutboxEvent {
     std::string service;
     /// Given when the event was recorded and kept across retries and launches.
     std::string insertId;
+    /// True when the client made insertId afresh for this event (a random UUID): the outbox
+    /// then skips the duplicate check, which is only for ids handed over again.
+    bool freshInsertId = false;
     /// The event's name, for logs and the inspector.
     std::string eventType;
     /// Milliseconds since the epoch.
@@ -56,6 +61,9 @@ struct OutboxLimits {
 /// When the file cannot be written (a full disk), events are held in memory, within the same
 /// limits, and written by the next append or read once it can be again. When the data
 /// directory cannot hold an outbox at all, the whole outbox lives in memory for the run.
+///
+/// An append never checkpoints the write-ahead log nor drops events past the limits: both
+/// run as upkeep (Maintain), on a thread of the outbox's own unless the owner runs it.
 class Outbox {
   public:
     /// The outbox's file name in the data directory.
@@ -68,18 +76,21 @@ class Outbox {
     /// outbox starts empty. When the file cannot be opened for another reason (permissions, a
     /// read-only disk, too many open files) or no file can be made there, it is left as it is
     /// and the outbox is kept in memory for the run with one warning. Never throws for the
-    /// data directory's state.
+    /// data directory's state. With UpkeepRunner::Caller the owner calls Maintain (between
+    /// frames, say).
     static std::unique_ptr<Outbox> Open(const std::filesystem::path& dataDir,
-                                        OutboxLimits limits = {});
-    /// Writes the held events if the file now takes them; warns with the count of events that
-    /// are lost with the process (held ones, or all of an outbox kept in memory).
+                                        OutboxLimits limits = {},
+                                        UpkeepRunner upkeep = UpkeepRunner::OwnThread);
+    /// Stops the upkeep; writes the held events if the file now takes them; warns with the
+    /// count of events that are lost with the process (held ones, or all of an outbox kept in
+    /// memory).
     ~Outbox();
     Outbox(const Outbox&) = delete;
     Outbox& operator=(const Outbox&) = delete;
 
-    /// Writes the event (its sequence is assigned here), then drops the service's oldest events
-    /// while over the limits, with one warning counting them. An event whose insert_id the
-    /// outbox already holds is not written again (nothing changes). When the write fails the
+    /// Writes the event (its sequence is assigned here); past the limits the upkeep then drops
+    /// the service's oldest events. An event whose handed-over insert_id the outbox already
+    /// holds is not written again (nothing changes). When the write fails the
     /// event is held in memory instead (one warning until writes succeed again), the oldest
     /// held ones going past the limits. Always keeps the event; true.
     bool Append(const OutboxEvent& event);
@@ -108,6 +119,18 @@ class Outbox {
     /// Stores the value only when the key is missing; returns the value the key then holds.
     std::string GetOrSetValue(std::string_view key, std::string_view value);
 
+    /// The upkeep due, in the calling thread: counts the events again when another process
+    /// changed the file; drops each service's oldest events while it is over the limits (down
+    /// to 99 % of them, with one warning counting them), a few at a time so that appends
+    /// wait at most for one small delete; checkpoints the write-ahead log once it holds
+    /// kCheckpointPages, on a connection of its own that appends never wait for.
+    void Maintain();
+    /// Write-ahead-log pages past which the upkeep checkpoints.
+    static constexpr int kCheckpointPages = 1000;
+    /// Pages past which a log that appends have kept from starting again is copied whole,
+    /// the appends waiting meanwhile.
+    static constexpr int kLongestLogPages = 16'000;
+
     /// Where the outbox file is, or would be when the outbox lives in memory.
     const std::filesystem::path& FilePath() const { return file_; }
     /// True when the data directory could hold no outbox and events live only in memory.
@@ -120,6 +143,11 @@ class Outbox {
     };
 
     Outbox(std::filesystem::path file, OutboxLimits limits);
+    static void OnWalCommit(void* outbox, int walPages);
+    void RequestUpkeep();
+    void CountAgainIfChanged();
+    bool OverLimits(const Totals& totals) const;
+    void Checkpoint();
     void OpenFile();
     void OpenInMemory(const std::string& reason);
     void OpenDatabase(engine::sqlite::Database::Mode mode);
@@ -128,7 +156,8 @@ class Outbox {
     void ReportLossAtClose();
     void LoadTotals();
     void Insert(const OutboxEvent& event);
-    void Trim(std::string_view service);
+    void Trim(const std::string& service);
+    void NoteLastSequence();
     void Hold(const OutboxEvent& event, const std::string& reason);
     void WriteHeld();
     void LogFailure(std::string_view what, const std::exception& error) const;
@@ -141,9 +170,24 @@ class Outbox {
     engine::sqlite::Statement insert_;
     engine::sqlite::Statement remove_;
     std::map<std::string, Totals, std::less<>> totals_;
+    // PRAGMA data_version when totals_ were last counted: it changes when another connection
+    // commits.
+    engine::sqlite::Statement dataVersion_;
+    std::int64_t countedVersion_ = 0;
     // Events the file did not take, oldest first, and their bodies' bytes.
     std::deque<OutboxEvent> held_;
     std::size_t heldBytes_ = 0;
+
+    // The upkeep: one pass at a time, apart from the appends' lock.
+    std::mutex upkeepMutex_;
+    // Pages in the log after the last commit, and at the last checkpoint.
+    std::atomic<int> walPages_{0};
+    std::atomic<int> checkpointedPages_{0};
+    // The last checkpoint left pages that appends added meanwhile.
+    std::atomic<bool> logBehind_{false};
+    std::optional<engine::sqlite::Database> checkpointer_;
+    bool checkpointFailing_ = false;
+    std::unique_ptr<UpkeepThread> upkeep_;
 };
 
 }  // namespace sdk

@@ -143,11 +143,39 @@ void OutboxAmplitude::setTrackingOptions(const FlagProperties& options) {
 }
 
 void OutboxAmplitude::clearUserProperties() {
-    userProperties_ = nlohmann::ordered_json::object();
+    cleared_ = true;
 }
 
 void OutboxAmplitude::setUserProperties(const Properties& properties) {
-    SetMembers(userProperties_, properties, PropertyJson);
+    if (cleared_) {
+        cleared_ = false;
+        // The product-analytics adapter clears and sets the same properties for most events.
+        if (lastSetIsWhole_ && properties == lastSet_) {
+            return;
+        }
+        userProperties_ = nlohmann::ordered_json::object();
+        SetMembers(userProperties_, properties, PropertyJson);
+        lastSet_ = properties;
+        lastSetIsWhole_ = true;
+    } else {
+        SetMembers(userProperties_, properties, PropertyJson);
+        lastSetIsWhole_ = false;
+        lastSet_.clear();
+    }
+    textStale_ = true;
+}
+
+const std::string& OutboxAmplitude::UserPropertiesText() {
+    static const std::string kNone = "{}";
+    if (cleared_) {
+        return kNone;
+    }
+    if (textStale_) {
+        userPropertiesText_ =
+            userProperties_.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        textStale_ = false;
+    }
+    return userPropertiesText_;
 }
 
 void OutboxAmplitude::logEvent(const std::string& eventName, const Properties* eventProperties) {
@@ -183,27 +211,39 @@ void OutboxAmplitude::Record(const std::string& eventType, nlohmann::ordered_jso
     stored.eventType = eventType;
     stored.timeMs = now;
     stored.sessionId = sessionId;
+    stored.freshInsertId = insertId.empty();
 
-    nlohmann::ordered_json event = nlohmann::ordered_json::object();
-    event["event_type"] = eventType;
-    event["device_id"] = facts_.deviceId;
+    // The members before and after the user properties, whose text is spliced in between as
+    // it stands: it is made only when they change.
+    nlohmann::ordered_json head = nlohmann::ordered_json::object();
+    head["event_type"] = eventType;
+    head["device_id"] = facts_.deviceId;
     if (!userId_.empty()) {
-        event["user_id"] = userId_;
+        head["user_id"] = userId_;
     }
-    event["time"] = now;
+    head["time"] = now;
     for (auto& [key, value] : details.items()) {
-        event[key] = std::move(value);
+        head[key] = std::move(value);
     }
-    event["user_properties"] = userProperties_;
-    event["insert_id"] = stored.insertId;
-    event["session_id"] = sessionId;
-    event["app_version"] = facts_.appVersion;
-    event["platform"] = facts_.platform;
-    event["os_name"] = facts_.osName;
+    nlohmann::ordered_json tail = nlohmann::ordered_json::object();
+    tail["insert_id"] = stored.insertId;
+    tail["session_id"] = sessionId;
+    tail["app_version"] = facts_.appVersion;
+    tail["platform"] = facts_.platform;
+    tail["os_name"] = facts_.osName;
     for (const std::string& field : removedFields_) {
-        event.erase(field);
+        head.erase(field);
+        tail.erase(field);
     }
-    stored.body = event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    constexpr auto kReplace = nlohmann::ordered_json::error_handler_t::replace;
+    const std::string& userProperties = UserPropertiesText();
+    std::string headText = head.dump(-1, ' ', false, kReplace);
+    const std::string tailText = tail.dump(-1, ' ', false, kReplace);
+    // Both objects hold members, so the head ends in '}' and the tail starts with '{'.
+    headText.pop_back();
+    stored.body.reserve(headText.size() + userProperties.size() + tailText.size() + 20);
+    stored.body.append(headText).append(",\"user_properties\":").append(userProperties);
+    stored.body.append(",").append(tailText, 1);
     if (stored.body.size() > kMaxEventBytes) {
         engine::Log::Error("Amplitude: dropped the event '" + eventType + "': it is " +
                            std::to_string(stored.body.size()) +

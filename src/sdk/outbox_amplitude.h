@@ -71,7 +71,8 @@ class OutboxAmplitude : public AmplitudeLibrary, public AmplitudeClient {
     /// ...) from the events recorded afterwards.
     void setTrackingOptions(const FlagProperties& options) override;
     void clearUserProperties() override;
-    /// Sets these keys on top of the user properties in force.
+    /// Sets these keys on top of the user properties in force. After clearUserProperties, the
+    /// same properties as the last set keep the text already made for the events.
     void setUserProperties(const Properties& properties) override;
     void logEvent(const std::string& eventName, const Properties* eventProperties) override;
     /// An insert_id the outbox already holds is not written again, so an event handed over
@@ -113,7 +114,18 @@ class OutboxAmplitude : public AmplitudeLibrary, public AmplitudeClient {
     bool initialised_ = false;
     std::string userId_;
     std::set<std::string, std::less<>> removedFields_;
+    /// The user properties' JSON text for the events, made again only when they change.
+    const std::string& UserPropertiesText();
+
     nlohmann::ordered_json userProperties_ = nlohmann::ordered_json::object();
+    // True from clearUserProperties until the next set: the events carry none meanwhile, and
+    // userProperties_ still holds what the clear removed, to compare the next set with.
+    bool cleared_ = false;
+    // What userProperties_ holds when it was set whole after a clear; empty otherwise.
+    Properties lastSet_;
+    bool lastSetIsWhole_ = false;
+    std::string userPropertiesText_ = "{}";
+    bool textStale_ = false;
     ClientUpload clientUpload_;
 };
 

@@ -291,6 +291,7 @@ void OutboxAppsFlyer::sendEvent(const std::string& eventName, const TextProperti
     OutboxEvent event;
     event.service = "appsflyer";
     event.insertId = RandomUuid();
+    event.freshInsertId = true;
     event.eventType = eventName;
     event.timeMs = now;
     event.sessionId = launchMs_;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/command_line/analytics_command.h"
+#include "app/command_line/command_run.h"
 #include "play_fixture.h"
 #include "sdk/outbox.h"
 #include "support/child_process.h"
@@ -218,14 +219,10 @@ TEST(AnalyticsReportBrowser, ThePlaytestReportRendersItsChartsWithTheOutboxFigur
     const fs::path page = out / "report.html";
     fs::remove(page);
 
-    CLI::App cli;
-    int exitCode = -1;
-    AddAnalyticsCommand(cli, exitCode, [] { return fs::path(); });
-    const std::string dirs[] = {first.dataDir.Path().string(), second.dataDir.Path().string()};
-    const std::string pageName = page.string();
-    const char* argv[] = {"bimbop",        "analytics", "report",        dirs[0].c_str(),
-                          dirs[1].c_str(), "--html",    pageName.c_str()};
-    cli.parse(static_cast<int>(std::size(argv)), argv);
+    const int exitCode = RunCommandLine(
+        [](CLI::App& cli, int& code) { AddAnalyticsCommand(cli, code, [] { return fs::path(); }); },
+        {"bimbop", "analytics", "report", first.dataDir.Path().string(),
+         second.dataDir.Path().string(), "--html", page.string()});
     ASSERT_EQ(exitCode, 0);
 
     std::ifstream file(page);

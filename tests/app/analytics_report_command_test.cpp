@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/command_line/analytics_command.h"
+#include "app/command_line/command_run.h"
 #include "app/scripted_play/temporary_directory.h"
 #include "sdk/outbox.h"
 
@@ -20,20 +21,12 @@ using ::testing::HasSubstr;
 
 // Runs `bimbop analytics ARGS...`; returns the exit code the program would give.
 int Analytics(std::vector<std::string> arguments) {
-    CLI::App cli;
-    int exitCode = -1;
-    AddAnalyticsCommand(cli, exitCode, [] { return fs::path(); });
     arguments.insert(arguments.begin(), {"bimbop", "analytics"});
-    std::vector<const char*> argv;
-    for (const std::string& word : arguments) {
-        argv.push_back(word.c_str());
-    }
-    try {
-        cli.parse(static_cast<int>(argv.size()), argv.data());
-    } catch (const CLI::ParseError&) {
-        return 2;
-    }
-    return exitCode;
+    return RunCommandLine(
+        [](CLI::App& cli, int& exitCode) {
+            AddAnalyticsCommand(cli, exitCode, [] { return fs::path(); });
+        },
+        arguments);
 }
 
 int Report(std::vector<std::string> arguments) {
@@ -164,13 +157,8 @@ TEST(AnalyticsTableCommand, ControlCharactersInTheOutboxAreEscaped) {
         event.body = "{}";
         outbox->Append(event);
     }
-    CLI::App cli;
-    int exitCode = -1;
-    AddAnalyticsCommand(cli, exitCode, [] { return fs::path(); });
-    const std::string dirText = dir.string();
-    const char* argv[] = {"bimbop", "analytics", "--data-dir", dirText.c_str()};
     ::testing::internal::CaptureStdout();
-    cli.parse(4, argv);
+    const int exitCode = Analytics({"--data-dir", dir.string()});
     const std::string table = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(table.find('\x1b'), std::string::npos) << table;

@@ -97,6 +97,43 @@ TEST_F(OutboxAmplitudeTest, EventsCarryTheFieldsAndTheUserPropertiesInForceAtThe
     EXPECT_NE(stored[0].insertId, stored[1].insertId);
 }
 
+// The user properties' text is made again only when they change; each event still carries
+// exactly those in force at its call.
+TEST_F(OutboxAmplitudeTest, EveryEventCarriesTheUserPropertiesInForceAfterClearsAndSets) {
+    OutboxAmplitude client(*outbox_, clock_, Facts(), {});
+    const Properties both{{"cohort", std::int32_t{3}}, {"source", std::string("x")}};
+    const auto log = [&client] { client.logEvent("e", nullptr); };
+    client.setUserProperties(both);
+    log();
+    client.clearUserProperties();
+    client.setUserProperties(both);  // the same again, as the adapter sets them
+    log();
+    client.clearUserProperties();
+    log();  // cleared, none set
+    client.setUserProperties(both);
+    client.setUserProperties({{"cohort", std::int32_t{4}}, {"extra", true}});  // on top
+    log();
+    client.clearUserProperties();
+    client.setUserProperties(both);  // after a set on top: not the same as the last whole set
+    log();
+    client.clearUserProperties();
+    client.setUserProperties({{"source", std::string("y")}});
+    log();
+
+    const char* expected[] = {R"({"cohort":3,"source":"x"})",
+                              R"({"cohort":3,"source":"x"})",
+                              "{}",
+                              R"({"cohort":4,"source":"x","extra":true})",
+                              R"({"cohort":3,"source":"x"})",
+                              R"({"source":"y"})"};
+    const auto events = Stored();
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i]["user_properties"], nlohmann::json::parse(expected[i]))
+            << "event " << i;
+    }
+}
+
 // The client's session rule over pauses and launches: an event more than the minimum time
 // (5 minutes unless set) after the one before starts a session whose id is its time; a launch
 // within that time goes on with the session of the last one.

@@ -198,11 +198,12 @@ TEST(OutboxFallbackTest, AnUnwritableDataDirectoryKeepsEventsInMemoryWithinTheLi
     const std::filesystem::path dir = root.Path() / "file" / "data";
     engine::LogCapture log;
 
-    auto outbox = Outbox::Open(dir, {100, 1u << 20});
+    auto outbox = Outbox::Open(dir, {100, 1u << 20}, UpkeepRunner::Caller);
 
     ASSERT_TRUE(outbox->InMemory());
     for (int i = 0; i < 101; ++i) {
         EXPECT_TRUE(outbox->Append(Event("e" + std::to_string(i))));
+        outbox->Maintain();
     }
     // Over 100 events it drops down to 99, the oldest first, as on disk.
     EXPECT_EQ(outbox->Count("amplitude"), 99u);
@@ -297,7 +298,7 @@ TEST(OutboxFallbackTest, HeldEventsStayWithinTheLimitsAndAnAppendWritesThemFirst
 TEST(OutboxFallbackTest, HeldEventsThatTakeTheFileOverItsLimitDropTheOldestThere) {
     engine::testing::TempDir dir;
     engine::LogCapture log;
-    auto outbox = Outbox::Open(dir.Path(), {100, 1u << 20});
+    auto outbox = Outbox::Open(dir.Path(), {100, 1u << 20}, UpkeepRunner::Caller);
     for (int i = 0; i < 60; ++i) {
         outbox->Append(Event("file" + std::to_string(i)));
     }
@@ -309,6 +310,9 @@ TEST(OutboxFallbackTest, HeldEventsThatTakeTheFileOverItsLimitDropTheOldestThere
     }
     EXPECT_EQ(outbox->Count("amplitude"), 120u);
 
+    // The next read writes them; the upkeep then drops what is over the limit.
+    outbox->Oldest("amplitude", 1, 1u << 20);
+    outbox->Maintain();
     const auto events = Names(outbox->Oldest("amplitude", 1000, 1u << 20));
 
     ASSERT_THAT(events, SizeIs(99));

@@ -267,5 +267,27 @@ TEST(OutboxKillTest, EveryLoggedEventIsDeliveredOrWaitingAndNoAcknowledgedOneIsR
     RecordProperty("resent_after_kill", static_cast<int>(resent));
 }
 
+// Killed right after the 1,000th logEvent returned, with nothing uploaded: all 1,000 are in
+// the outbox, in the order they were logged.
+TEST(OutboxKillTest, EveryEventWhoseLogEventReturnedIsInTheOutboxAfterAKill) {
+    engine::testing::TempDir dir;
+    {
+        LoggingChild child(dir.Path(), "", 0, "");
+        for (int i = 0; i < 1000; ++i) {
+            ASSERT_TRUE(child.ReadNumber()) << "the child ended early";
+        }
+        child.KillAndWait();
+    }
+    engine::LogCapture quiet;
+    auto outbox = Outbox::Open(dir.Path(), {}, UpkeepRunner::Caller);
+    const auto events = outbox->Oldest("amplitude", 100'000, std::size_t{1} << 30);
+    ASSERT_GE(events.size(), 1000u);
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const auto body = nlohmann::json::parse(events[i].body);
+        ASSERT_EQ(body.at("event_properties").at("n").get<std::int64_t>(),
+                  static_cast<std::int64_t>(i));
+    }
+}
+
 }  // namespace
 }  // namespace sdk

@@ -83,11 +83,14 @@ TEST_P(OutboxLimitTest, DropsTheOldestBeyondTheLimitWithOneWarningCountingThem) 
     const LimitCase& limit = GetParam();
     engine::testing::TempDir dir;
     engine::LogCapture log;
-    auto outbox = Outbox::Open(dir.Path(), limit.limits);
+    // The upkeep runs after every append, as its thread would when the machine is idle.
+    auto outbox = Outbox::Open(dir.Path(), limit.limits, UpkeepRunner::Caller);
     for (int i = 0; i < limit.events; ++i) {
         ASSERT_TRUE(outbox->Append(Event(std::to_string(i), std::string(limit.bodyBytes, 'x'))));
+        outbox->Maintain();
     }
     outbox->Append(Event("other", "{}", "appsflyer"));
+    outbox->Maintain();
     EXPECT_EQ(outbox->Count("amplitude"), limit.expectedLeft);
     EXPECT_EQ(outbox->Count("appsflyer"), 1u);
     const auto left = outbox->Oldest("amplitude", 100'000, 1u << 30);

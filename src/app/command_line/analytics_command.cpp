@@ -1,5 +1,6 @@
 #include "app/command_line/analytics_command.h"
 
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <fstream>
 #include <iostream>

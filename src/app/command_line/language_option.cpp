@@ -1,5 +1,6 @@
 #include "app/command_line/language_option.h"
 
+#include <CLI/CLI.hpp>
 #include <vector>
 
 #include "engine/i18n/languages.h"

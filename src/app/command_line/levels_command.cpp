@@ -1,5 +1,6 @@
 #include "app/command_line/levels_command.h"
 
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <limits>
 #include <memory>

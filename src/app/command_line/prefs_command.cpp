@@ -1,5 +1,6 @@
 #include "app/command_line/prefs_command.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
 #include <filesystem>

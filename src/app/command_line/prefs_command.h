@@ -1,6 +1,6 @@
 #pragma once
 
-#include <CLI/CLI.hpp>
+#include "app/command_line/cli_forward.h"
 
 namespace app {
 

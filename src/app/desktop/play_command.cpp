@@ -1,5 +1,6 @@
 #include "app/desktop/play_command.h"
 
+#include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>

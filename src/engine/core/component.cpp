@@ -5,12 +5,10 @@
 
 namespace engine {
 
-Transform& Component::GetTransform() const {
-    return object_->GetTransform();
-}
-
-World& Component::GetWorld() const {
-    return object_->GetWorld();
+Component::~Component() {
+    if (world_ != nullptr && lateUpdates_) {
+        --world_->lateUpdaters_;
+    }
 }
 
 void Component::SetEnabled(bool enabled) {

@@ -33,7 +33,8 @@ class World;
 class Component {
   public:
     Component() = default;
-    virtual ~Component() = default;
+    /// A component that overrides LateUpdate leaves the world's count of them.
+    virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
@@ -43,9 +44,9 @@ class Component {
     /// The scene object this component is attached to.
     SceneObject& Object() const { return *object_; }
     /// The transform of the object this component is attached to.
-    Transform& GetTransform() const;
+    Transform& GetTransform() const { return *transform_; }
     /// The world that owns this component's object.
-    World& GetWorld() const;
+    World& GetWorld() const { return *world_; }
     /// Expires when this component is destroyed; handles to it check this token.
     const LifeToken& Token() const { return token_; }
 
@@ -107,6 +108,10 @@ class Component {
     friend class ComponentEvents;
 
     SceneObject* object_ = nullptr;
+    // The object's transform and world, kept here so that the accessors every Update calls
+    // are one load.
+    Transform* transform_ = nullptr;
+    World* world_ = nullptr;
     LifeToken token_ = MakeLifeToken();
     std::int64_t createdFrame_ = 0;
     int runningRoutines_ = 0;
@@ -116,6 +121,8 @@ class Component {
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyPending_ = false;
+    // False only when the type is known to keep Component's empty LateUpdate.
+    bool lateUpdates_ = true;
 };
 
 /// A handle to a component or object of a known type.

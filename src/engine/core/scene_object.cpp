@@ -25,9 +25,12 @@ void SceneObject::SetActive(bool active) {
     world_.RefreshActive(*this);
 }
 
-Component* SceneObject::Attach(std::unique_ptr<Component> component) {
+Component* SceneObject::Attach(std::unique_ptr<Component> component, bool lateUpdates) {
     Component* added = component.get();
     added->object_ = this;
+    added->transform_ = &transform_;
+    added->world_ = &world_;
+    added->lateUpdates_ = lateUpdates;
     components_.push_back(std::move(component));
     world_.OnComponentAdded(*added);
     return added;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,7 +74,8 @@ class SceneObject {
   private:
     friend class World;
     friend class Transform;
-    Component* Attach(std::unique_ptr<Component> component);
+    /// `lateUpdates` false when the component's type keeps Component's empty LateUpdate.
+    Component* Attach(std::unique_ptr<Component> component, bool lateUpdates);
 
     World& world_;
     std::string name_;
@@ -89,7 +91,13 @@ class SceneObject {
 
 template <typename T, typename... Args>
 T* SceneObject::AddComponent(Args&&... args) {
-    return static_cast<T*>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
+    // &T::LateUpdate names Component's own hook unless T or a base between overrides it; an
+    // override this class may not name (protected in T) fails the test and counts as one.
+    constexpr bool keepsEmptyLateUpdate = requires {
+        requires std::same_as<decltype(&T::LateUpdate), void (Component::*)()>;
+    };
+    return static_cast<T*>(
+        Attach(std::make_unique<T>(std::forward<Args>(args)...), !keepsEmptyLateUpdate));
 }
 
 template <typename T>

@@ -142,7 +142,9 @@ void World::Frame() {
     RunDelayedCalls();
     StepSystems(FramePhase::Tweens);
 
-    RunPerFrame(objectCount, &Component::LateUpdate);
+    if (lateUpdaters_ > 0) {
+        RunPerFrame(objectCount, &Component::LateUpdate);
+    }
     slotsPinned_ = false;
 
     SweepDestroyed();
@@ -194,6 +196,9 @@ void World::StepSystems(FramePhase phase) {
 
 void World::OnComponentAdded(Component& component) {
     component.createdFrame_ = time_.frameCount;
+    if (component.lateUpdates_) {
+        ++lateUpdaters_;
+    }
     SyncComponent(component);
 }
 

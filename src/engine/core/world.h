@@ -181,6 +181,9 @@ class World {
     RoutineScheduler routines_;
     /// Every object in creation order; a destroyed object leaves an empty slot until the
     /// slots are compacted.
+    // Live components whose type may override LateUpdate; declared before objects_, whose
+    // components leave it as they go.
+    std::size_t lateUpdaters_ = 0;
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::size_t liveObjects_ = 0;
     bool slotsPinned_ = false;

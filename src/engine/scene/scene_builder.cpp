@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "engine/i18n/translations.h"
 #include "engine/scene/language_keys.h"
@@ -67,10 +70,34 @@ std::string UnknownMember(const nlohmann::json& object,
     return "";
 }
 
-std::filesystem::path Canonical(const std::filesystem::path& file) {
+std::filesystem::path WeaklyCanonical(const std::filesystem::path& file) {
     std::error_code ignored;
     std::filesystem::path canonical = std::filesystem::weakly_canonical(file, ignored);
     return canonical.empty() ? file.lexically_normal() : canonical;
+}
+
+// Resolving a path asks the system about every one of its directories; a scene and its levels
+// share a few folders, which every load of them (a level check makes hundreds) would resolve
+// again. The folders are resolved once per process; a file that is itself a link is resolved
+// whole.
+std::filesystem::path Canonical(const std::filesystem::path& file) {
+    std::error_code error;
+    if (std::filesystem::is_symlink(file, error) || error || !file.has_filename() ||
+        file.filename() == "." || file.filename() == "..") {
+        return WeaklyCanonical(file);
+    }
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::filesystem::path> folders;
+    const std::filesystem::path folder = std::filesystem::absolute(file, error).parent_path();
+    if (error) {
+        return WeaklyCanonical(file);
+    }
+    const std::lock_guard lock(mutex);
+    auto known = folders.find(folder.native());
+    if (known == folders.end()) {
+        known = folders.emplace(folder.native(), WeaklyCanonical(folder)).first;
+    }
+    return known->second / file.filename();
 }
 
 // Whether the field's value was set, or nullopt when the owner has no field by that name.

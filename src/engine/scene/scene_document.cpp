@@ -1,7 +1,9 @@
 #include "engine/scene/scene_document.h"
 
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 namespace engine::scene_detail {
@@ -169,9 +171,32 @@ Result<nlohmann::json> ReadSceneFile(const std::filesystem::path& file, std::str
     if (!in) {
         return Failure(std::string(name) + ": cannot read the file");
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseSceneText(text.str(), name);
+    std::ostringstream read;
+    read << in.rdbuf();
+    std::string text = std::move(read).str();
+
+    // A file read again with the same text (every launch of a level check loads the same
+    // scene and its levels) is parsed once per process; a changed file is parsed again.
+    struct Parsed {
+        std::string text;
+        nlohmann::json document;
+    };
+    static std::mutex mutex;
+    static std::unordered_map<std::string, Parsed> parsed;
+    const std::string key = file.generic_string();
+    {
+        const std::lock_guard lock(mutex);
+        if (const auto found = parsed.find(key);
+            found != parsed.end() && found->second.text == text) {
+            return found->second.document;
+        }
+    }
+    Result<nlohmann::json> document = ParseSceneText(text, name);
+    if (document) {
+        const std::lock_guard lock(mutex);
+        parsed.insert_or_assign(key, Parsed{std::move(text), *document});
+    }
+    return document;
 }
 
 }  // namespace engine::scene_detail

@@ -162,6 +162,24 @@ void Database::SetBusyTimeout(int milliseconds) {
     sqlite3_busy_timeout(database_.get(), milliseconds);
 }
 
+void Database::SetWalCommitHook(WalCommitHook hook, void* context) {
+    if (hook == nullptr) {
+        sqlite3_wal_hook(database_.get(), nullptr, nullptr);
+        walHook_.reset();
+        return;
+    }
+    // Kept with the connection: SQLite holds only the pointer.
+    walHook_ = std::make_unique<WalCall>(WalCall{hook, context});
+    sqlite3_wal_hook(
+        database_.get(),
+        [](void* call, sqlite3*, const char*, int pages) {
+            const auto* target = static_cast<const WalCall*>(call);
+            target->hook(target->context, pages);
+            return SQLITE_OK;
+        },
+        walHook_.get());
+}
+
 void Database::KeepWriteAheadLogOnClose() {
     sqlite3_db_config(database_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }

@@ -104,6 +104,11 @@ class Database {
     void RollBackQuietly();
     /// Gives up on a lock held by another connection after this long.
     void SetBusyTimeout(int milliseconds);
+    /// Called after every commit of this connection with the pages then in the write-ahead
+    /// log. Replaces SQLite's automatic checkpoint, which then never runs on this connection.
+    using WalCommitHook = void (*)(void* context, int walPages);
+    /// Installs `hook` (called with `context`), or removes it when null.
+    void SetWalCommitHook(WalCommitHook hook, void* context);
     /// Closing leaves the write-ahead log as it is instead of copying it into the file: for a
     /// file that is to be moved aside untouched.
     void KeepWriteAheadLogOnClose();
@@ -112,6 +117,12 @@ class Database {
     struct Closer {
         void operator()(sqlite3* database) const;
     };
+    struct WalCall {
+        WalCommitHook hook;
+        void* context;
+    };
+    // Before the connection, so that the connection closes first.
+    std::unique_ptr<WalCall> walHook_;
     std::unique_ptr<sqlite3, Closer> database_;
 };
 
