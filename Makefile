@@ -7,7 +7,7 @@ FUZZ_BUILD ?= build/fuzz
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench asan fuzz docs format clean
+.PHONY: all deps configure build run test bench asan fuzz docs format clean web serve-web web-test
 
 all: build
 
@@ -62,6 +62,22 @@ docs:
 	@scripts/install-deps docs
 	@$(MAKE) --no-print-directory configure
 	@cmake --build $(BUILD) --target docs
+
+# The browser build into build/web (docs/web.md): its libraries come from Debian's source
+# packages, built once per version outside the clone (scripts/web-deps).
+web:
+	@scripts/install-deps web
+	@JOBS=$(JOBS) scripts/build-web
+
+# Serves build/web on loopback: make serve-web PORT=8080.
+serve-web:
+	@scripts/serve-web --port $(or $(PORT),8080)
+
+# Plays the built page in headless Chromium at phone size (tests/web).
+web-test:
+	@scripts/install-deps web
+	@cd tests/web && npm ci --no-audit --no-fund --loglevel=error
+	@node tests/web/web_test.mjs
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

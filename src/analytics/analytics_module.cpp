@@ -243,16 +243,16 @@ void AnalyticsModule::AddInterruptionToken(std::shared_ptr<SessionInterruptionTo
 }
 
 void AnalyticsModule::RemoveInterruptionToken(const SessionInterruptionToken& token) {
-    const auto found = std::ranges::find_if(
-        m_interruptionTokens, [&token](const auto& held) { return held.get() == &token; });
+    const auto found = std::find_if(m_interruptionTokens.begin(), m_interruptionTokens.end(),
+                                    [&token](const auto& held) { return held.get() == &token; });
     if (found != m_interruptionTokens.end()) {
         m_interruptionTokens.erase(found);
     }
 }
 
 bool AnalyticsModule::IsAnyInterruptionTokenActive() const {
-    return std::ranges::any_of(m_interruptionTokens,
-                               [](const auto& token) { return token->isActive; });
+    return std::any_of(m_interruptionTokens.begin(), m_interruptionTokens.end(),
+                       [](const auto& token) { return token->isActive; });
 }
 
 void AnalyticsModule::StartSession() {

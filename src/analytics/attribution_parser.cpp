@@ -2,12 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "engine/math/decimal_text.h"
 
 namespace vantrel::analytics {
 
@@ -16,12 +17,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr int kMaxDepth = 128;
-
-std::string ShortestDecimal(double number) {
-    char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    return std::string(digits, end);
-}
 
 // Reads the document event by event, without building it: the top-level members go straight
 // into the map (a repeated key keeps its first place and takes the last value), and a nested
@@ -45,7 +40,7 @@ class EntryCollector final : public nlohmann::json_sax<Json> {
                              : Nested(std::to_string(value));
     }
     bool number_float(number_float_t value, const string_t&) override {
-        return open_.empty() ? TopLevel(ShortestDecimal(value), "number")
+        return open_.empty() ? TopLevel(engine::ShortestDecimal(value), "number")
                              : Nested(Json(value).dump());
     }
     bool string(string_t& value) override {

@@ -1,18 +1,16 @@
 #include "analytics/revenue_text.h"
 
-#include <charconv>
+#include "engine/math/decimal_text.h"
 
 namespace vantrel::analytics {
 
 std::string RevenueText(std::string_view itemId, std::int32_t quantity, float priceInUSD) {
-    char price[32];
-    char* priceEnd = std::to_chars(price, price + sizeof price, priceInUSD).ptr;
     std::string text = "TrackRevenue [";
     text.append(itemId);
     text.append("]:\nQuantity: ");
     text.append(std::to_string(quantity));
     text.append("\nPrice in USD: ");
-    text.append(price, static_cast<std::size_t>(priceEnd - price));
+    text.append(engine::ShortestDecimal(priceInUSD));
     return text;
 }
 

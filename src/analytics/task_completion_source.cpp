@@ -10,7 +10,8 @@ namespace vantrel::analytics {
 
 AggregateTaskFailure::AggregateTaskFailure(std::vector<std::exception_ptr> failures)
     : failures_(std::move(failures)) {
-    if (failures_.empty() || std::ranges::find(failures_, nullptr) != failures_.end()) {
+    if (failures_.empty() ||
+        std::find(failures_.begin(), failures_.end(), nullptr) != failures_.end()) {
         throw std::invalid_argument(
             "AggregateTaskFailure: the failures must be a non-empty list without nulls");
     }

@@ -9,8 +9,9 @@
 namespace bimbop {
 
 static_assert(AmplitudeInitilization::GAME_ID.size() == 7 &&
-                  std::ranges::all_of(AmplitudeInitilization::GAME_ID,
-                                      [](char c) { return c >= '0' && c <= '9'; }),
+                  std::all_of(AmplitudeInitilization::GAME_ID.begin(),
+                              AmplitudeInitilization::GAME_ID.end(),
+                              [](char c) { return c >= '0' && c <= '9'; }),
               "BIMBOP_ADS_GAME_ID must be a seven-digit decimal string");
 
 engine::Handle<AmplitudeInitilization> AmplitudeInitilization::instance;

@@ -48,9 +48,9 @@ void CloudPuzzle::MoveCloud(const engine::Handle<engine::SceneObject>& cloud, co
 }
 
 engine::Routine CloudPuzzle::CloudWorking() {
-    co_await engine::Wait(kCloudSeconds);
+    co_await engine::Wait{kCloudSeconds};
     Melt();
-    co_await engine::Wait(kLevelEndWait);
+    co_await engine::Wait{kLevelEndWait};
     CompleteLevel(*this);
     if (engine::Image* first = ice1.Get()) {
         ShowTick(*this, first->GetTransform(), false, false);

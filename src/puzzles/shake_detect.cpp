@@ -1,12 +1,12 @@
 #include "puzzles/shake_detect.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
 #include "engine/log/log.h"
+#include "engine/math/decimal_text.h"
 #include "puzzles/puzzle_outcome.h"
 
 namespace bimbop {
@@ -23,13 +23,6 @@ const engine::Input* InputOf(const engine::Component& caller) {
 
 float SquaredLength(engine::Vector3 v) {
     return v.x * v.x + v.y * v.y + v.z * v.z;
-}
-
-/// The shortest text that reads back as the same float.
-std::string FloatText(float value) {
-    char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    return std::string(digits, end);
 }
 
 }  // namespace
@@ -81,7 +74,7 @@ void ShakeDetect::OnShake() {
         engine::Log::Error(where + "field 'particleEffect' names no object; nothing is hidden");
     }
     engine::Log::Info("Shake event detected at time " +
-                      FloatText(static_cast<float>(GetWorld().Time().time)));
+                      engine::ShortestDecimal(static_cast<float>(GetWorld().Time().time)));
 }
 
 }  // namespace bimbop

@@ -28,7 +28,7 @@ engine::Routine TextWritter::TypeText() {
         std::string shown = textComp->GetText();
         AppendUtf16Unit(shown, unit);
         textComp->SetText(std::move(shown));
-        co_await engine::Wait(letterPause);
+        co_await engine::Wait{letterPause};
     }
 }
 

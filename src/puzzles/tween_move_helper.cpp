@@ -13,7 +13,7 @@ void TweenMoveHelper::PlayTween() {
 
 engine::Routine TweenMoveHelper::PlayTweenForOnce() {
     StartVariant(TableWithoutLoop({{"x", EndPoint.x}, {"y", EndPoint.y}, {"islocal", islocal}}));
-    co_await engine::Wait(time);
+    co_await engine::Wait{time};
     // The second table carries the world position even when "islocal" is set.
     const engine::Vector3 reached = GetTransform().Position();
     StartVariant(TableWithoutLoop({{"x", reached.x}, {"y", reached.y}, {"islocal", islocal}}));

@@ -1,17 +1,16 @@
 #include "sdk/attribution_source.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "engine/math/decimal_text.h"
 
 namespace sdk {
 
 namespace {
 
 std::optional<double> ReadSeconds(std::string_view text) {
-    double seconds = 0;
-    const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (failure != std::errc() || end != text.data() + text.size() || !std::isfinite(seconds) ||
-        seconds < 0) {
+    const std::optional<double> seconds = engine::ParseDecimal(text);
+    if (!seconds || !std::isfinite(*seconds) || *seconds < 0) {
         return std::nullopt;
     }
     return seconds;

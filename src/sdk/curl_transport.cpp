@@ -172,4 +172,8 @@ HttpResponse CurlTransport::Send(const HttpRequest& request) {
     return response;
 }
 
+std::unique_ptr<HttpTransport> MakeHttpTransport() {
+    return std::make_unique<CurlTransport>();
+}
+
 }  // namespace sdk

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,5 +48,9 @@ class HttpTransport {
     /// Safe from any thread.
     virtual void Cancel() = 0;
 };
+
+/// The platform's working transport. Each build links one definition: libcurl's
+/// (CurlTransport) natively, the browser's fetch in the web build.
+std::unique_ptr<HttpTransport> MakeHttpTransport();
 
 }  // namespace sdk

@@ -18,7 +18,7 @@
 #include "engine/log/log.h"
 #include "engine/store/data_file.h"
 #include "sdk/appsflyer_protocol.h"
-#include "sdk/curl_transport.h"
+#include "sdk/http_transport.h"
 #include "sdk/random_id.h"
 #include "sdk/utc_text.h"
 
@@ -32,7 +32,7 @@ struct OutboxAppsFlyer::Delivery {
     bool debug = false;
     bool pending = false;
     std::function<void(bool, const std::string&)> observer;
-    CurlTransport transport;
+    std::unique_ptr<HttpTransport> transport = MakeHttpTransport();
 };
 
 namespace {
@@ -257,23 +257,23 @@ void OutboxAppsFlyer::RequestUrl() {
         urlRequest_.join();
     }
     const std::weak_ptr<Delivery> weak = delivery_;
-    urlRequest_ = std::thread([weak, queue = engine::MainThreadQueue::Current(),
-                               transport = &delivery_->transport, url = config_.attribution.text,
-                               timeout = config_.options.requestTimeout] {
-        HttpRequest request;
-        request.method = "GET";
-        request.url = url;
-        request.timeout = timeout;
-        const HttpResponse response = transport->Send(request);
-        if (response.status == 200) {
-            PostAnswer(*queue, weak, true, response.body);
-        } else if (response.status == 0) {
-            PostAnswer(*queue, weak, false, "GET " + url + " got no answer: " + response.error);
-        } else {
-            PostAnswer(*queue, weak, false,
-                       "GET " + url + " answered " + std::to_string(response.status));
-        }
-    });
+    urlRequest_ = std::thread(
+        [weak, queue = engine::MainThreadQueue::Current(), transport = delivery_->transport.get(),
+         url = config_.attribution.text, timeout = config_.options.requestTimeout] {
+            HttpRequest request;
+            request.method = "GET";
+            request.url = url;
+            request.timeout = timeout;
+            const HttpResponse response = transport->Send(request);
+            if (response.status == 200) {
+                PostAnswer(*queue, weak, true, response.body);
+            } else if (response.status == 0) {
+                PostAnswer(*queue, weak, false, "GET " + url + " got no answer: " + response.error);
+            } else {
+                PostAnswer(*queue, weak, false,
+                           "GET " + url + " answered " + std::to_string(response.status));
+            }
+        });
 }
 
 void OutboxAppsFlyer::sendEvent(const std::string& eventName, const TextProperties& eventValues) {
@@ -312,7 +312,7 @@ void OutboxAppsFlyer::BeginShutdown() {
 void OutboxAppsFlyer::Shutdown() {
     clientUpload_.Stop();
     if (delivery_) {
-        delivery_->transport.Cancel();
+        delivery_->transport->Cancel();
         if (urlRequest_.joinable()) {
             urlRequest_.join();
         }

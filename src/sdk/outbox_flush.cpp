@@ -4,8 +4,8 @@
 
 #include "sdk/amplitude_protocol.h"
 #include "sdk/appsflyer_protocol.h"
-#include "sdk/curl_transport.h"
 #include "sdk/endpoint_url.h"
+#include "sdk/http_transport.h"
 
 namespace sdk {
 
@@ -24,10 +24,10 @@ ServiceFlush FlushOne(Outbox& outbox, const std::string& url, std::string missin
     flush.configured = missing.empty();
     flush.reason = std::move(missing);
     if (flush.configured) {
-        CurlTransport transport;
+        const std::unique_ptr<HttpTransport> transport = MakeHttpTransport();
         RoundOptions options;
         options.deadline = deadline;
-        flush.report = RunUploadRound(outbox, *protocol, transport, options);
+        flush.report = RunUploadRound(outbox, *protocol, *transport, options);
     }
     flush.left = outbox.Count(flush.service);
     return flush;

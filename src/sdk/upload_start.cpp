@@ -1,8 +1,8 @@
 #include "sdk/upload_start.h"
 
 #include "engine/log/log.h"
-#include "sdk/curl_transport.h"
 #include "sdk/endpoint_url.h"
+#include "sdk/http_transport.h"
 
 namespace sdk {
 namespace {
@@ -26,9 +26,8 @@ std::unique_ptr<UploadWorker> StartUploadOrSayWhy(Outbox& outbox, const UploadSt
                              outbox.FilePath().string() + "; this one only records");
         return nullptr;
     }
-    auto worker = std::make_unique<UploadWorker>(outbox, std::move(protocol),
-                                                 std::make_unique<CurlTransport>(), start.options,
-                                                 start.verbose);
+    auto worker = std::make_unique<UploadWorker>(outbox, std::move(protocol), MakeHttpTransport(),
+                                                 start.options, start.verbose);
     if (start.verbose) {
         engine::Log::Info(start.client + ": uploading to " + start.url);
     }

@@ -31,9 +31,9 @@ struct UploadStart {
 /// at shutdown. The calls that pass on to the worker do nothing while none runs.
 class ClientUpload {
   public:
-    /// Starts the worker of `protocol` over a libcurl transport, or none with the reason
-    /// logged: nothing configured (logged only when verbose), a URL that may not be used (an
-    /// error), or another process uploading (a warning). Ignored while a worker runs. The
+    /// Starts the worker of `protocol` over the platform's transport (MakeHttpTransport), or none
+    /// with the reason logged: nothing configured (logged only when verbose), a URL that may not be
+    /// used (an error), or another process uploading (a warning). Ignored while a worker runs. The
     /// outbox must outlive the worker.
     void Start(Outbox& outbox, const UploadStart& start, std::unique_ptr<UploadProtocol> protocol);
     /// Whether a worker runs.

@@ -1,13 +1,13 @@
 #include "app/command_line/analytics_report_figures.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <set>
 #include <string_view>
 
 #include "analytics/analytics_events.h"
+#include "engine/math/decimal_text.h"
 
 namespace app {
 
@@ -33,9 +33,8 @@ std::optional<double> NumberOf(const nlohmann::ordered_json& properties, const c
         return std::nullopt;
     }
     const std::string& text = value->get_ref<const std::string&>();
-    double number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(number)) {
+    const std::optional<double> number = engine::ParseDecimal(text);
+    if (!number || !std::isfinite(*number)) {
         return std::nullopt;
     }
     return number;

@@ -28,7 +28,7 @@ std::string_view LoopTypeName(LoopType type) {
 std::optional<LoopType> ParseLoopType(std::string_view name) {
     for (LoopType type : {LoopType::None, LoopType::Loop, LoopType::PingPong}) {
         const std::string_view known = LoopTypeName(type);
-        if (std::ranges::equal(known, name, [](char a, char b) {
+        if (std::equal(known.begin(), known.end(), name.begin(), name.end(), [](char a, char b) {
                 return std::tolower(static_cast<unsigned char>(a)) ==
                        std::tolower(static_cast<unsigned char>(b));
             })) {
