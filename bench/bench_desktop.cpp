@@ -36,8 +36,9 @@ app::LaunchSettings SettingsOn(const std::filesystem::path& dataDir) {
 struct DragLevel {
     /// Starts the level and puts a finger on the key; an error, or "".
     std::string Start() {
-        if (std::string error = app::desktop::StartAtLevel(launch, kDragLevel); !error.empty()) {
-            return error;
+        if (const engine::Status started = app::desktop::StartAtLevel(launch, kDragLevel);
+            !started) {
+            return started.error();
         }
         launch.Frames().RunFrames(2);
         engine::SceneObject* key = launch.World().Find(kDragged);
@@ -146,8 +147,8 @@ void BM_TitlePageFirstFrame(benchmark::State& state) {
     std::ostringstream discarded;
     app::Transcript transcript{discarded};
     app::HeadlessLaunch launch{settings, transcript};
-    if (std::string error; !launch.Start(error)) {
-        state.SkipWithError(error.c_str());
+    if (const engine::Status started = launch.Start(); !started) {
+        state.SkipWithError(started.error().c_str());
         return;
     }
     launch.Frames().RunFrames(1);

@@ -38,9 +38,8 @@ app::OutboxSnapshot WideEvents(std::size_t events, std::size_t keys) {
 
 void BM_ReadBodyWithManyUserProperties(benchmark::State& state) {
     const auto snapshot = WideEvents(1, static_cast<std::size_t>(state.range(0)));
-    std::string error;
     for (auto _ : state) {
-        auto read = app::ReadOutboxEvent(snapshot.events.front(), error);
+        auto read = app::ReadOutboxEvent(snapshot.events.front());
         benchmark::DoNotOptimize(read);
     }
     state.SetComplexityN(state.range(0));

@@ -8,6 +8,7 @@ set(BIMBOP_ENGINE_PUBLIC_HEADERS
     engine/core/handle.h
     engine/core/headless_loop.h
     engine/core/random.h
+    engine/core/result.h
     engine/core/routine.h
     engine/core/routine_scheduler.h
     engine/core/scene_object.h
@@ -20,7 +21,6 @@ set(BIMBOP_ENGINE_PUBLIC_HEADERS
     engine/json/json_field.h
     engine/json/json_read.h
     engine/json/json_record.h
-    engine/json/json_result.h
     engine/json/json_write.h
     engine/log/log.h
     engine/math/vector.h
@@ -73,6 +73,7 @@ set(BIMBOP_SDK_PUBLIC_HEADERS
     sdk/services_config.h
     sdk/upload_protocol.h
     sdk/upload_round.h
+    sdk/upload_start.h
     sdk/upload_worker.h
 )
 set(VANTREL_ANALYTICS_PUBLIC_HEADERS

@@ -20,20 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view insertIds =
         split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
 
-    std::string error;
-    std::optional<TrackEventCacheDataQueue> queue =
-        TrackEventCacheDataQueue::FromStoredText(text, error, nullptr, insertIds);
+    engine::Result<TrackEventCacheDataQueue> queue =
+        TrackEventCacheDataQueue::FromStoredText(text, nullptr, insertIds);
     if (!queue) {
-        FUZZ_CHECK(!error.empty());
+        FUZZ_CHECK(!queue.error().empty());
         return 0;
     }
     std::string written;
-    queue->AppendStoredText(written);
-    std::optional<TrackEventCacheDataQueue> again =
-        TrackEventCacheDataQueue::FromStoredText(written, error);
-    FUZZ_CHECK(again.has_value());
+    queue.value().AppendStoredText(written);
+    engine::Result<TrackEventCacheDataQueue> again =
+        TrackEventCacheDataQueue::FromStoredText(written);
+    FUZZ_CHECK(again.ok());
     std::string rewritten;
-    again->AppendStoredText(rewritten);
+    again.value().AppendStoredText(rewritten);
     FUZZ_CHECK(rewritten == written);
 
     EventData eventData;

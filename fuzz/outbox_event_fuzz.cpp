@@ -15,18 +15,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     event.eventType = "Fuzzed";
     event.body.assign(reinterpret_cast<const char*>(data), size);
 
-    std::string error;
-    const auto read = app::ReadOutboxEvent(event, error);
+    const auto read = app::ReadOutboxEvent(event);
     if (!read) {
-        FUZZ_CHECK(!error.empty());
+        FUZZ_CHECK(!read.error().empty());
         return 0;
     }
     FUZZ_CHECK(read->body.is_object());
     FUZZ_CHECK(read->properties.is_object());
     const std::string written =
         read->body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    const auto again = app::ParseBoundedJson(written, error);
-    FUZZ_CHECK(again.has_value());
+    const auto again = app::ParseBoundedJson(written);
+    FUZZ_CHECK(again.ok());
     FUZZ_CHECK(again->dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) ==
                written);
     return 0;

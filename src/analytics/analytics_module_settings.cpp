@@ -36,14 +36,14 @@ std::unique_ptr<AnalyticsModuleSettings> AnalyticsModuleSettings::Load() {
     auto settings = std::make_unique<AnalyticsModuleSettings>(std::move(read).value());
     const auto& paths = settings->m_trackerAssetPaths;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        std::string error;
-        auto tracker = TrackerRegistry::LoadAsset(paths[i], error);
+        auto tracker = TrackerRegistry::LoadAsset(paths[i]);
         if (!tracker) {
             ANALYTICS_DEBUG_ERROR("Analytics settings " + ResourceFilePath(SETTINGS_RESOURCE_PATH) +
-                                  ", member 'trackers[" + std::to_string(i) + "]': " + error);
+                                  ", member 'trackers[" + std::to_string(i) +
+                                  "]': " + tracker.error());
             return nullptr;
         }
-        settings->trackers.push_back(std::move(tracker));
+        settings->trackers.push_back(std::move(tracker).value());
     }
     return settings;
 }

@@ -67,15 +67,15 @@ class EntryCollector final : public nlohmann::json_sax<Json> {
         return false;
     }
 
-    /// Why the text gave no map, or nothing when it did.
-    std::optional<std::string> Failure() const {
+    /// Success when the text gave a map, else why not.
+    engine::Status Outcome() const {
         if (!error_.empty()) {
-            return error_;
+            return engine::Failure(error_);
         }
         if (!topLevelType_.empty() && topLevelType_ != "object") {
-            return "the text holds a JSON " + topLevelType_ + ", not an object";
+            return engine::Failure("the text holds a JSON " + topLevelType_ + ", not an object");
         }
-        return std::nullopt;
+        return {};
     }
 
   private:
@@ -162,21 +162,21 @@ class EntryCollector final : public nlohmann::json_sax<Json> {
     std::string error_;
 };
 
-std::optional<std::string> ReadObject(std::string_view text, bool lenient, EventData& entries) {
+engine::Status ReadObject(std::string_view text, bool lenient, EventData& entries) {
     entries.Clear();
     EntryCollector collector(entries);
-    std::optional<std::string> failure;
+    engine::Status outcome;
     try {
         Json::sax_parse(text.begin(), text.end(), &collector, nlohmann::json::input_format_t::json,
                         true, lenient);
-        failure = collector.Failure();
+        outcome = collector.Outcome();
     } catch (const Json::exception& error) {
-        failure = error.what();
+        outcome = engine::Failure(error.what());
     }
-    if (failure) {
+    if (!outcome) {
         entries.Clear();
     }
-    return failure;
+    return outcome;
 }
 
 // Replaces every byte that does not belong to a well-formed UTF-8 sequence by U+FFFD.
@@ -223,7 +223,7 @@ std::string RepairUtf8(std::string_view text) {
 class StrictReader final : public AttributionJsonReader {
   public:
     std::string_view Name() const override { return "AttributionClientJsonReader"; }
-    std::optional<std::string> Read(std::string_view text, EventData& entries) const override {
+    engine::Status Read(std::string_view text, EventData& entries) const override {
         return ReadObject(text, false, entries);
     }
 };
@@ -231,7 +231,7 @@ class StrictReader final : public AttributionJsonReader {
 class LenientReader final : public AttributionJsonReader {
   public:
     std::string_view Name() const override { return "AnalyticsClientJsonReader"; }
-    std::optional<std::string> Read(std::string_view text, EventData& entries) const override {
+    engine::Status Read(std::string_view text, EventData& entries) const override {
         return ReadObject(RepairUtf8(text), true, entries);
     }
 };

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "analytics/event_data.h"
+#include "engine/core/result.h"
 
 namespace vantrel::analytics {
 
@@ -18,8 +18,8 @@ class AttributionJsonReader {
     /// The reader's name, as log lines give it.
     virtual std::string_view Name() const = 0;
     /// Fills `entries` from the text when it is a JSON object; otherwise leaves `entries`
-    /// empty and returns a message saying why.
-    virtual std::optional<std::string> Read(std::string_view text, EventData& entries) const = 0;
+    /// empty and fails saying why.
+    virtual engine::Status Read(std::string_view text, EventData& entries) const = 0;
 
   protected:
     ~AttributionJsonReader() = default;

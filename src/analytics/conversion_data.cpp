@@ -15,13 +15,13 @@ namespace {
 // Reads the text with one reader; on failure logs the exception and the error line of the
 // attribution data and returns false.
 bool TryRead(const AttributionJsonReader& reader, std::string_view data, EventData& entries) {
-    const auto failure = reader.Read(data, entries);
-    if (!failure) {
+    const engine::Status read = reader.Read(data, entries);
+    if (read) {
         return true;
     }
     ANALYTICS_DEBUG_EXCEPTION(
         std::runtime_error("Conversion data cannot be parsed to a string-keyed map with " +
-                           std::string(reader.Name()) + ": " + *failure));
+                           std::string(reader.Name()) + ": " + read.error()));
     ANALYTICS_DEBUG_ERROR("SetConversionData failed with " + std::string(reader.Name()) +
                           "! JSON:\n" + std::string(data));
     return false;

@@ -184,31 +184,29 @@ void TrackEventCacheDataQueue::Save(engine::StoredSettings& store) {
     m_needsSave = false;
 }
 
-std::optional<TrackEventCacheDataQueue> TrackEventCacheDataQueue::FromStoredText(
-    std::string_view text, std::string& error, std::vector<std::string>* dropped,
-    std::string_view insertIdsText) {
-    std::optional<nlohmann::json> document = engine::json_detail::ParseObject(text, error);
+engine::Result<TrackEventCacheDataQueue> TrackEventCacheDataQueue::FromStoredText(
+    std::string_view text, std::vector<std::string>* dropped, std::string_view insertIdsText) {
+    engine::Result<nlohmann::json> document = engine::json_detail::ParseObject(text);
     if (!document) {
-        return std::nullopt;
+        return engine::Failure(document.error());
     }
     TrackEventCacheDataQueue queue;
-    const auto events = document->find("m_data");
-    if (events == document->end()) {
+    const auto events = document.value().find("m_data");
+    if (events == document.value().end()) {
         return queue;
     }
     const engine::json_detail::JsonPath eventsPath{nullptr, "m_data"};
     if (!events->is_array()) {
-        engine::json_detail::TypeError(&eventsPath, "array", *events, error);
-        return std::nullopt;
+        return engine::json_detail::TypeError(&eventsPath, "array", *events);
     }
     auto& elements = events->get_ref<nlohmann::json::array_t&>();
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const engine::json_detail::JsonPath path{&eventsPath, {}, i};
         auto record = std::make_unique<TrackEventCacheData>();
-        std::string problem;
         const std::string name = StoredEventName(elements[i]);
-        if (engine::json_detail::ReadValue(elements[i], *record, &path, problem) &&
-            !record->HasParallelLists()) {
+        const engine::Status read = engine::json_detail::ReadValue(elements[i], *record, &path);
+        std::string problem = read.error();
+        if (read && !record->HasParallelLists()) {
             problem = "member 'm_data[" + std::to_string(i) +
                       "]': keys and values lists differ in length";
         }
@@ -241,13 +239,12 @@ TrackEventCacheDataQueue TrackEventCacheDataQueue::Load(const engine::StoredSett
     if (text.empty()) {
         return TrackEventCacheDataQueue();
     }
-    std::string error;
     std::vector<std::string> dropped;
-    std::optional<TrackEventCacheDataQueue> queue =
-        FromStoredText(text, error, &dropped, store.GetString(INSERT_IDS_KEY, ""));
+    engine::Result<TrackEventCacheDataQueue> queue =
+        FromStoredText(text, &dropped, store.GetString(INSERT_IDS_KEY, ""));
     if (!queue) {
         ANALYTICS_DEBUG_WARNING("Stored settings key '" + std::string(EVENTS_TO_TRACK_KEY) +
-                                "' does not read as pending events: " + error);
+                                "' does not read as pending events: " + queue.error());
         ANALYTICS_DEBUG_ERROR("Saved data is corrupted, creating new Queue");
         return TrackEventCacheDataQueue();
     }
@@ -255,7 +252,7 @@ TrackEventCacheDataQueue TrackEventCacheDataQueue::Load(const engine::StoredSett
         ANALYTICS_DEBUG_ERROR("Stored settings key '" + std::string(EVENTS_TO_TRACK_KEY) +
                               "': " + line);
     }
-    return std::move(*queue);
+    return std::move(queue).value();
 }
 
 }  // namespace vantrel::analytics

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analytics/track_event_cache_data.h"
+#include "engine/core/result.h"
 
 namespace engine {
 class StoredSettings;
@@ -59,12 +60,12 @@ class TrackEventCacheDataQueue {
     /// something else) gets a new id. A list of plain ids, as earlier versions wrote it, is
     /// matched by count alone; either way the queue then needs saving in the current form.
     static TrackEventCacheDataQueue Load(const engine::StoredSettings& store);
-    /// The queue in a stored text, or nothing with `error` saying what and where is wrong
-    /// (unreadable JSON, no list of events). Each event that does not read (wrong member
+    /// The queue in a stored text, or the failure saying what and where is wrong (unreadable
+    /// JSON, no list of events). Each event that does not read (wrong member
     /// types, lists of unequal length) is left out, and a line naming it is added to
     /// `dropped`. Events get their ids from `insertIdsText` as Load describes.
-    static std::optional<TrackEventCacheDataQueue> FromStoredText(
-        std::string_view text, std::string& error, std::vector<std::string>* dropped = nullptr,
+    static engine::Result<TrackEventCacheDataQueue> FromStoredText(
+        std::string_view text, std::vector<std::string>* dropped = nullptr,
         std::string_view insertIdsText = {});
 
   private:

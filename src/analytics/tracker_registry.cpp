@@ -25,14 +25,13 @@ using Factories = std::map<std::string, TrackerRegistry::Factory, std::less<>>;
 Factories& RegisteredFactories() {
     static Factories factories = [] {
         Factories builtIn;
-        builtIn.emplace("AnalyticsModuleTracker",
-                        [](std::string_view, std::string&) -> std::unique_ptr<AScriptableTracker> {
-                            return std::make_unique<AnalyticsModuleTracker>();
-                        });
-        builtIn.emplace("NoUserDataScriptableTracker",
-                        [](std::string_view, std::string&) -> std::unique_ptr<AScriptableTracker> {
-                            return std::make_unique<NoUserDataScriptableTracker>();
-                        });
+        builtIn.emplace("AnalyticsModuleTracker", [](std::string_view) -> TrackerRegistry::Made {
+            return TrackerRegistry::Made(std::make_unique<AnalyticsModuleTracker>());
+        });
+        builtIn.emplace(
+            "NoUserDataScriptableTracker", [](std::string_view) -> TrackerRegistry::Made {
+                return TrackerRegistry::Made(std::make_unique<NoUserDataScriptableTracker>());
+            });
         return builtIn;
     }();
     return factories;
@@ -56,35 +55,30 @@ bool TrackerRegistry::IsRegistered(std::string_view typeName) {
     return RegisteredFactories().contains(typeName);
 }
 
-std::unique_ptr<AScriptableTracker> TrackerRegistry::LoadAsset(std::string_view resourcePath,
-                                                               std::string& error) {
+TrackerRegistry::Made TrackerRegistry::LoadAsset(std::string_view resourcePath) {
     const std::string file = ResourceFilePath(resourcePath);
     const auto text = engine::Resources::LoadText(resourcePath);
     if (!text) {
-        error = "tracker asset '" + std::string(resourcePath) + "' not found (" + file + ")";
-        return nullptr;
+        return engine::Failure("tracker asset '" + std::string(resourcePath) + "' not found (" +
+                               file + ")");
     }
     auto header = engine::FromJson<TrackerAssetHeader>(*text);
     if (!header.ok()) {
-        error = "tracker asset " + file + ": " + header.error();
-        return nullptr;
+        return engine::Failure("tracker asset " + file + ": " + header.error());
     }
     const std::string& type = header.value().type;
     const auto found = RegisteredFactories().find(type);
     if (found == RegisteredFactories().end()) {
-        error = "tracker asset " + file + ": member 'type': unknown tracker type '" + type +
-                "' (registered: " + RegisteredNames() + ")";
-        return nullptr;
+        return engine::Failure("tracker asset " + file + ": member 'type': unknown tracker type '" +
+                               type + "' (registered: " + RegisteredNames() + ")");
     }
-    std::string factoryError;
-    auto tracker = found->second(*text, factoryError);
+    Made tracker = found->second(*text);
     if (!tracker) {
-        error = "tracker asset " + file + ": " + factoryError;
-        return nullptr;
+        return engine::Failure("tracker asset " + file + ": " + tracker.error());
     }
     const auto slash = resourcePath.find_last_of('/');
-    tracker->SetName(std::string(slash == std::string_view::npos ? resourcePath
-                                                                 : resourcePath.substr(slash + 1)));
+    tracker.value()->SetName(std::string(
+        slash == std::string_view::npos ? resourcePath : resourcePath.substr(slash + 1)));
     return tracker;
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "analytics/scriptable_tracker.h"
+#include "engine/core/result.h"
 #include "engine/json/json_record.h"
 
 namespace vantrel::analytics {
@@ -18,9 +19,10 @@ namespace vantrel::analytics {
 /// game registers its own types before the module initialises. Main thread only.
 class TrackerRegistry {
   public:
-    /// Makes a tracker from its asset's text, or returns null with `error` set.
-    using Factory = std::function<std::unique_ptr<AScriptableTracker>(std::string_view assetText,
-                                                                      std::string& error)>;
+    /// A tracker made from its asset's text.
+    using Made = engine::Result<std::unique_ptr<AScriptableTracker>>;
+    /// Makes a tracker from its asset's text, or fails saying what is wrong with the text.
+    using Factory = std::function<Made(std::string_view assetText)>;
 
     /// Registers a type name; false (nothing changes) when the name is taken.
     static bool Register(std::string typeName, Factory factory);
@@ -30,29 +32,25 @@ class TrackerRegistry {
     template <typename T>
     requires std::derived_from<T, AScriptableTracker> && std::default_initializable<T>
     static bool Register(std::string typeName) {
-        return Register(std::move(typeName),
-                        [](std::string_view assetText,
-                           std::string& error) -> std::unique_ptr<AScriptableTracker> {
-                            if constexpr (engine::JsonRecord<T>) {
-                                auto read = engine::FromJson<T>(assetText);
-                                if (!read.ok()) {
-                                    error = read.error();
-                                    return nullptr;
-                                }
-                                return std::make_unique<T>(std::move(read).value());
-                            } else {
-                                return std::make_unique<T>();
-                            }
-                        });
+        return Register(std::move(typeName), [](std::string_view assetText) -> Made {
+            if constexpr (engine::JsonRecord<T>) {
+                auto read = engine::FromJson<T>(assetText);
+                if (!read.ok()) {
+                    return engine::Failure(read.error());
+                }
+                return Made(std::make_unique<T>(std::move(read).value()));
+            } else {
+                return Made(std::make_unique<T>());
+            }
+        });
     }
 
     /// Whether tracker assets may name this type.
     static bool IsRegistered(std::string_view typeName);
 
     /// The tracker of the asset at the resources path, named after the path's last part, or
-    /// null with `error` naming the file and what is wrong with it.
-    static std::unique_ptr<AScriptableTracker> LoadAsset(std::string_view resourcePath,
-                                                         std::string& error);
+    /// the failure naming the file and what is wrong with it.
+    static Made LoadAsset(std::string_view resourcePath);
 };
 
 }  // namespace vantrel::analytics

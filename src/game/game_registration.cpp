@@ -19,26 +19,27 @@ namespace {
 // A tracker asset named by its resources path. Scenes load before the analytics module binds
 // its trackers, so the field checks the asset and the reference finds the module's tracker
 // when used.
-std::string ReadTrackerReference(GameManager& manager, const nlohmann::json& value,
-                                 const engine::FieldContext& /*context*/) {
+engine::Status ReadTrackerReference(GameManager& manager, const nlohmann::json& value,
+                                    const engine::FieldContext& /*context*/) {
     if (value.is_null()) {
         manager.myGameTracker = GameTrackerReference();
-        return "";
+        return {};
     }
     if (!value.is_string()) {
-        return engine::scene_detail::Expected("a tracker asset's resources path", value);
+        return engine::Failure(
+            engine::scene_detail::Expected("a tracker asset's resources path", value));
     }
     const std::string path = value.get<std::string>();
-    std::string error;
-    const auto tracker = vantrel::analytics::TrackerRegistry::LoadAsset(path, error);
+    const auto tracker = vantrel::analytics::TrackerRegistry::LoadAsset(path);
     if (!tracker) {
-        return error;
+        return engine::Failure(tracker.error());
     }
-    if (dynamic_cast<const TrackerData*>(tracker.get()) == nullptr) {
-        return "tracker asset '" + path + "' is not a " + std::string(TrackerData::TYPE_NAME);
+    if (dynamic_cast<const TrackerData*>(tracker->get()) == nullptr) {
+        return engine::Failure("tracker asset '" + path + "' is not a " +
+                               std::string(TrackerData::TYPE_NAME));
     }
     manager.myGameTracker = GameTrackerReference(path);
-    return "";
+    return {};
 }
 
 }  // namespace

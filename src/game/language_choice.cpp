@@ -26,9 +26,8 @@ std::string ChooseLanguage(const engine::StoredSettings& store,
 }
 
 void UseLanguage(std::string_view language) {
-    std::string error;
-    if (!engine::Translations::Current()->Use(language, error)) {
-        engine::Log::Warning("language: " + error);
+    if (const engine::Status used = engine::Translations::Current()->Use(language); !used) {
+        engine::Log::Warning("language: " + used.error());
     }
 }
 

@@ -18,7 +18,7 @@ std::optional<double> ReadSeconds(std::string_view text) {
 
 }  // namespace
 
-std::optional<AttributionSource> ParseAttributionSource(std::string_view text, std::string& error) {
+engine::Result<AttributionSource> ParseAttributionSource(std::string_view text) {
     const std::size_t colon = text.find(':');
     const std::string_view kind = text.substr(0, colon);
     const std::string_view argument =
@@ -33,9 +33,8 @@ std::optional<AttributionSource> ParseAttributionSource(std::string_view text, s
         if (colon != std::string_view::npos) {
             const auto seconds = ReadSeconds(argument);
             if (!seconds) {
-                error = "attribution source '" + std::string(text) +
-                        "': the delay must be a number of seconds, 0 or more";
-                return std::nullopt;
+                return engine::Failure("attribution source '" + std::string(text) +
+                                       "': the delay must be a number of seconds, 0 or more");
             }
             source.delaySeconds = *seconds;
         }
@@ -49,9 +48,8 @@ std::optional<AttributionSource> ParseAttributionSource(std::string_view text, s
         source.text = std::string(argument);
         return source;
     }
-    error = "attribution source '" + std::string(text) +
-            "': expected none, organic[:SECONDS], file:PATH, fail:TEXT or url:URL";
-    return std::nullopt;
+    return engine::Failure("attribution source '" + std::string(text) +
+                           "': expected none, organic[:SECONDS], file:PATH, fail:TEXT or url:URL");
 }
 
 }  // namespace sdk

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/result.h"
+
 namespace sdk {
 
 /// Where the attribution client gets the install's conversion data from.
@@ -29,8 +31,8 @@ struct AttributionSource {
     std::string text;
 };
 
-/// Reads "none", "organic", "organic:SECONDS", "file:PATH", "fail:TEXT" or "url:URL". Gives
-/// nothing, with `error` saying what is wrong, for anything else.
-std::optional<AttributionSource> ParseAttributionSource(std::string_view text, std::string& error);
+/// Reads "none", "organic", "organic:SECONDS", "file:PATH", "fail:TEXT" or "url:URL". Fails,
+/// saying what is wrong, for anything else.
+engine::Result<AttributionSource> ParseAttributionSource(std::string_view text);
 
 }  // namespace sdk

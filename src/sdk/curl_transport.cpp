@@ -90,8 +90,8 @@ HttpResponse CurlTransport::Send(const HttpRequest& request) {
         response.error = "cancelled";
         return response;
     }
-    if (std::string refused = CheckEndpointUrl(request.url); !refused.empty()) {
-        response.error = refused;
+    if (const engine::Status usable = CheckEndpointUrl(request.url); !usable) {
+        response.error = usable.error();
         return response;
     }
     CURL* easy = handles_->easy;

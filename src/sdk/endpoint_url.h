@@ -3,12 +3,14 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/result.h"
+
 namespace sdk {
 
-/// Why `url` may not be used to reach an outside service, or "" when it may: it must be https,
+/// Success when `url` may be used to reach an outside service, else why not: it must be https,
 /// or plain http to a loopback host (127.0.0.0/8, ::1, localhost). Keys never go in URLs, so
 /// the URL itself may appear in the message.
-std::string CheckEndpointUrl(std::string_view url);
+engine::Status CheckEndpointUrl(std::string_view url);
 
 /// `url` without trailing slashes, so that paths can be appended.
 std::string TrimTrailingSlashes(std::string_view url);

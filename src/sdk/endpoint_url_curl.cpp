@@ -46,21 +46,22 @@ bool IsLoopbackHost(std::string host) {
 
 }  // namespace
 
-std::string CheckEndpointUrl(std::string_view url) {
+engine::Status CheckEndpointUrl(std::string_view url) {
     const std::string text(url);
     const std::unique_ptr<CURLU, UrlDeleter> handle(curl_url());
     if (!handle || curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
-        return "'" + text + "' is not a URL";
+        return engine::Failure("'" + text + "' is not a URL");
     }
     const std::string scheme = Part(handle.get(), CURLUPART_SCHEME);
     if (scheme == "https") {
         return {};
     }
     if (scheme != "http") {
-        return "'" + text + "' is neither https nor http";
+        return engine::Failure("'" + text + "' is neither https nor http");
     }
     if (!IsLoopbackHost(Part(handle.get(), CURLUPART_HOST))) {
-        return "'" + text + "' is plain http to a host that is not loopback; use https";
+        return engine::Failure("'" + text +
+                               "' is plain http to a host that is not loopback; use https");
     }
     return {};
 }

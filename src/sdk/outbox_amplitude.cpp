@@ -7,7 +7,6 @@
 #include "sdk/amplitude_protocol.h"
 #include "sdk/json_members.h"
 #include "sdk/random_id.h"
-#include "sdk/upload_start.h"
 #include "sdk/utc_text.h"
 
 namespace sdk {
@@ -103,9 +102,7 @@ void OutboxAmplitude::StoreSession() {
 
 void OutboxAmplitude::setLogging(bool enabled) {
     logging_ = enabled;
-    if (worker_) {
-        worker_->SetVerbose(enabled);
-    }
+    clientUpload_.SetVerbose(enabled);
 }
 
 void OutboxAmplitude::init(const std::string& apiKey) {
@@ -122,8 +119,7 @@ void OutboxAmplitude::init(const std::string& apiKey) {
                       upload_.mayUpload,
                       logging_,
                       upload_.options};
-    worker_ =
-        StartUploadOrSayWhy(outbox_, start, std::make_unique<AmplitudeProtocol>(upload_.url, key));
+    clientUpload_.Start(outbox_, start, std::make_unique<AmplitudeProtocol>(upload_.url, key));
 }
 
 void OutboxAmplitude::setUserId(const std::string& userId) {
@@ -265,30 +261,21 @@ void OutboxAmplitude::Record(const std::string& eventType, nlohmann::ordered_jso
         engine::Log::Info("Amplitude: recorded '" + eventType + "' (" +
                           std::to_string(outbox_.Count("amplitude")) + " waiting)");
     }
-    if (worker_) {
-        worker_->NoteAppended();
-    }
+    clientUpload_.NoteAppended();
 }
 
 void OutboxAmplitude::uploadEvents() {
     StoreSession();
-    if (worker_) {
-        worker_->RequestUpload();
-    }
+    clientUpload_.RequestUpload();
 }
 
 void OutboxAmplitude::BeginShutdown() {
-    if (worker_) {
-        worker_->BeginStop();
-    }
+    clientUpload_.BeginStop();
 }
 
 void OutboxAmplitude::Shutdown() {
     StoreSession();
-    if (worker_) {
-        worker_->Stop();
-        worker_.reset();
-    }
+    clientUpload_.Stop();
 }
 
 }  // namespace sdk

@@ -10,7 +10,7 @@
 #include "sdk/amplitude_client.h"
 #include "sdk/amplitude_session.h"
 #include "sdk/outbox.h"
-#include "sdk/upload_worker.h"
+#include "sdk/upload_start.h"
 
 namespace sdk {
 
@@ -89,7 +89,7 @@ class OutboxAmplitude : public AmplitudeLibrary, public AmplitudeClient {
     /// Starts the shutdown bound of the upload and returns at once; Shutdown then waits.
     void BeginShutdown();
     /// Whether an upload thread runs.
-    bool IsUploading() const { return worker_ != nullptr; }
+    bool IsUploading() const { return clientUpload_.IsRunning(); }
     /// The current session's start, in milliseconds since the epoch (0 before any event);
     /// stamped on every event.
     std::int64_t SessionId() const { return session_.SessionId(); }
@@ -126,7 +126,7 @@ class OutboxAmplitude : public AmplitudeLibrary, public AmplitudeClient {
     bool lastSetIsWhole_ = false;
     std::string userPropertiesText_ = "{}";
     bool textStale_ = false;
-    std::unique_ptr<UploadWorker> worker_;
+    ClientUpload clientUpload_;
 };
 
 /// A property value as JSON: null, text, number or boolean.

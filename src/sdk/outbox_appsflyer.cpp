@@ -13,13 +13,13 @@
 #include <utility>
 
 #include "engine/core/main_thread.h"
+#include "engine/core/result.h"
 #include "engine/core/scene_object.h"
 #include "engine/log/log.h"
 #include "engine/store/data_file.h"
 #include "sdk/appsflyer_protocol.h"
 #include "sdk/http_transport.h"
 #include "sdk/random_id.h"
-#include "sdk/upload_start.h"
 #include "sdk/utc_text.h"
 
 namespace sdk {
@@ -43,21 +43,20 @@ std::string NewInstallId(std::int64_t nowMs) {
     return std::string(time) + "-" + RandomDigits(19);
 }
 
-// Reads the file into `text`, at most one byte past the answer bound: enough for the module to
-// see the text as too long (and fall back) without reading a huge file whole. Only a regular
-// file is read, so that a fifo or a device at the path cannot hold up the start. "" when it
-// was read, else what failed.
-std::string ReadConversionFile(const std::string& path, std::string& text) {
+// The file's text, at most one byte past the answer bound: enough for the module to see the
+// text as too long (and fall back) without reading a huge file whole. Only a regular file is
+// read, so that a fifo or a device at the path cannot hold up the start.
+engine::Result<std::string> ReadConversionFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return std::string(": ") + std::strerror(errno);
+        return engine::Failure(std::strerror(errno));
     }
     const engine::FileDescriptor file(fd);
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        return ": it is not a regular file";
+        return engine::Failure("it is not a regular file");
     }
-    text.assign(kMaxAnswerBytes + 1, '\0');
+    std::string text(kMaxAnswerBytes + 1, '\0');
     std::size_t read = 0;
     while (read < text.size()) {
         const ssize_t got = ::read(fd, text.data() + read, text.size() - read);
@@ -65,7 +64,7 @@ std::string ReadConversionFile(const std::string& path, std::string& text) {
             continue;
         }
         if (got < 0) {
-            return std::string(": ") + std::strerror(errno);
+            return engine::Failure(std::strerror(errno));
         }
         if (got == 0) {
             break;
@@ -73,7 +72,7 @@ std::string ReadConversionFile(const std::string& path, std::string& text) {
         read += static_cast<std::size_t>(got);
     }
     text.resize(read);
-    return "";
+    return text;
 }
 
 std::int64_t InstallTimeOf(std::string_view installId) {
@@ -158,9 +157,7 @@ void OutboxAppsFlyer::setIsDebug(bool enabled) {
     if (delivery_) {
         delivery_->debug = enabled;
     }
-    if (worker_) {
-        worker_->SetVerbose(enabled);
-    }
+    clientUpload_.SetVerbose(enabled);
 }
 
 void OutboxAppsFlyer::SetAnswerObserver(
@@ -176,7 +173,7 @@ void OutboxAppsFlyer::initSDK(const std::string& devKey, const std::string& appI
         return;
     }
     delivery_->listenerObject = callbackObject;
-    if (!worker_) {
+    if (!clientUpload_.IsRunning()) {
         StartUpload(config_.devKeyOverride.empty() ? devKey : config_.devKeyOverride,
                     config_.appIdOverride.empty() ? appId : config_.appIdOverride);
     }
@@ -190,8 +187,8 @@ void OutboxAppsFlyer::StartUpload(const std::string& devKey, const std::string& 
                       config_.mayUpload,
                       delivery_->debug,
                       config_.options};
-    worker_ = StartUploadOrSayWhy(
-        outbox_, start, std::make_unique<AppsFlyerProtocol>(config_.baseUrl, appId, devKey));
+    clientUpload_.Start(outbox_, start,
+                        std::make_unique<AppsFlyerProtocol>(config_.baseUrl, appId, devKey));
 }
 
 std::string OutboxAppsFlyer::OrganicAnswer() {
@@ -232,13 +229,14 @@ void OutboxAppsFlyer::startSDK() {
             return;
         case AttributionSource::Kind::File: {
             delivery_->pending = true;
-            std::string text;
-            if (const std::string problem = ReadConversionFile(source.text, text);
-                !problem.empty()) {
-                PostAnswer(engine::MainThreadQueue::Instance(), weak, false,
-                           "cannot read the conversion data file " + source.text + problem);
+            engine::Result<std::string> text = ReadConversionFile(source.text);
+            if (!text) {
+                PostAnswer(
+                    engine::MainThreadQueue::Instance(), weak, false,
+                    "cannot read the conversion data file " + source.text + ": " + text.error());
             } else {
-                PostAnswer(engine::MainThreadQueue::Instance(), weak, true, std::move(text));
+                PostAnswer(engine::MainThreadQueue::Instance(), weak, true,
+                           std::move(text).value());
             }
             return;
         }
@@ -304,22 +302,15 @@ void OutboxAppsFlyer::sendEvent(const std::string& eventName, const TextProperti
     if (delivery_ && delivery_->debug) {
         engine::Log::Info("AppsFlyer: recorded '" + eventName + "'");
     }
-    if (worker_) {
-        worker_->NoteAppended();
-    }
+    clientUpload_.NoteAppended();
 }
 
 void OutboxAppsFlyer::BeginShutdown() {
-    if (worker_) {
-        worker_->BeginStop();
-    }
+    clientUpload_.BeginStop();
 }
 
 void OutboxAppsFlyer::Shutdown() {
-    if (worker_) {
-        worker_->Stop();
-        worker_.reset();
-    }
+    clientUpload_.Stop();
     if (delivery_) {
         delivery_->transport->Cancel();
         if (urlRequest_.joinable()) {

@@ -10,7 +10,7 @@
 #include "sdk/appsflyer_client.h"
 #include "sdk/attribution_source.h"
 #include "sdk/outbox.h"
-#include "sdk/upload_worker.h"
+#include "sdk/upload_start.h"
 
 namespace sdk {
 
@@ -70,7 +70,7 @@ class OutboxAppsFlyer : public AppsFlyerClient {
     /// Starts the shutdown bound of the upload and returns at once; Shutdown then waits.
     void BeginShutdown();
     /// Whether an upload thread runs.
-    bool IsUploading() const { return worker_ != nullptr; }
+    bool IsUploading() const { return clientUpload_.IsRunning(); }
     /// Whether this run created the install identifier.
     bool IsFirstLaunch() const { return firstLaunch_; }
 
@@ -89,7 +89,7 @@ class OutboxAppsFlyer : public AppsFlyerClient {
     bool firstLaunch_ = false;
     std::int64_t launchMs_ = 0;
     std::shared_ptr<Delivery> delivery_;
-    std::unique_ptr<UploadWorker> worker_;
+    ClientUpload clientUpload_;
     std::thread urlRequest_;
 };
 

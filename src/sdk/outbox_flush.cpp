@@ -17,9 +17,8 @@ ServiceFlush FlushOne(Outbox& outbox, const std::string& url, std::string missin
     ServiceFlush flush;
     flush.service = std::string(protocol->Service());
     if (missing.empty() && !url.empty()) {
-        missing = CheckEndpointUrl(url);
-        if (!missing.empty()) {
-            missing = "the upload URL " + missing;
+        if (const engine::Status usable = CheckEndpointUrl(url); !usable) {
+            missing = "the upload URL " + usable.error();
         }
     }
     flush.configured = missing.empty();

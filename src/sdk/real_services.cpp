@@ -51,10 +51,9 @@ void RealServices::Shutdown() {
 std::unique_ptr<RealServices> MakeRealServices(const std::filesystem::path& dataDir,
                                                const ServicesConfig& config,
                                                const engine::Clock& clock) {
-    std::string error;
-    const auto attribution = ParseAttributionSource(config.attribution, error);
+    const auto attribution = ParseAttributionSource(config.attribution);
     if (!attribution) {
-        throw std::runtime_error("BIMBOP_ATTRIBUTION: " + error);
+        throw std::runtime_error("BIMBOP_ATTRIBUTION: " + attribution.error());
     }
     auto outbox = Outbox::Open(dataDir);
     // No other process sees an outbox in memory, and the directory may not take a lock file.

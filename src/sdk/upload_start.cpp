@@ -5,6 +5,7 @@
 #include "sdk/http_transport.h"
 
 namespace sdk {
+namespace {
 
 std::unique_ptr<UploadWorker> StartUploadOrSayWhy(Outbox& outbox, const UploadStart& start,
                                                   std::unique_ptr<UploadProtocol> protocol) {
@@ -16,8 +17,8 @@ std::unique_ptr<UploadWorker> StartUploadOrSayWhy(Outbox& outbox, const UploadSt
         }
         return nullptr;
     }
-    if (const std::string refused = CheckEndpointUrl(start.url); !refused.empty()) {
-        engine::Log::Error(start.client + ": not uploading: the upload URL " + refused);
+    if (const engine::Status usable = CheckEndpointUrl(start.url); !usable) {
+        engine::Log::Error(start.client + ": not uploading: the upload URL " + usable.error());
         return nullptr;
     }
     if (!start.mayUpload) {
@@ -31,6 +32,46 @@ std::unique_ptr<UploadWorker> StartUploadOrSayWhy(Outbox& outbox, const UploadSt
         engine::Log::Info(start.client + ": uploading to " + start.url);
     }
     return worker;
+}
+
+}  // namespace
+
+void ClientUpload::Start(Outbox& outbox, const UploadStart& start,
+                         std::unique_ptr<UploadProtocol> protocol) {
+    if (!worker_) {
+        worker_ = StartUploadOrSayWhy(outbox, start, std::move(protocol));
+    }
+}
+
+void ClientUpload::SetVerbose(bool verbose) {
+    if (worker_) {
+        worker_->SetVerbose(verbose);
+    }
+}
+
+void ClientUpload::NoteAppended() {
+    if (worker_) {
+        worker_->NoteAppended();
+    }
+}
+
+void ClientUpload::RequestUpload() {
+    if (worker_) {
+        worker_->RequestUpload();
+    }
+}
+
+void ClientUpload::BeginStop() {
+    if (worker_) {
+        worker_->BeginStop();
+    }
+}
+
+void ClientUpload::Stop() {
+    if (worker_) {
+        worker_->Stop();
+        worker_.reset();
+    }
 }
 
 }  // namespace sdk

@@ -125,12 +125,10 @@ class Launch {
 
     /// The pending events as stored, by name.
     std::vector<std::string> StoredPendingEvents() const {
-        std::string error;
         const auto queue = TrackEventCacheDataQueue::FromStoredText(
-            store_->GetString(TrackEventCacheDataQueue::EVENTS_TO_TRACK_KEY, R"({"m_data":[]})"),
-            error);
-        EXPECT_TRUE(queue.has_value()) << error;
-        return queue ? queue->EventNames() : std::vector<std::string>{};
+            store_->GetString(TrackEventCacheDataQueue::EVENTS_TO_TRACK_KEY, R"({"m_data":[]})"));
+        EXPECT_TRUE(queue.ok()) << queue.error();
+        return queue ? queue.value().EventNames() : std::vector<std::string>{};
     }
 
     /// Applied to the settings record before the module reads it.

@@ -190,15 +190,17 @@ TEST_F(SettingsAssetTest, RegisteredTypesReadTheirOwnFieldsFromTheirAssets) {
     EXPECT_FALSE(TrackerRegistry::Register<NoUserDataScriptableTracker>("AnalyticsModuleTracker"));
 
     Write("Trackers/Game", R"({"type":"EndpointTracker","m_endPoint":1})");
-    std::string error;
-    auto tracker = TrackerRegistry::LoadAsset("Trackers/Game", error);
-    auto* game = dynamic_cast<EndpointTracker*>(tracker.get());
-    ASSERT_NE(game, nullptr) << error;
+    auto tracker = TrackerRegistry::LoadAsset("Trackers/Game");
+    ASSERT_TRUE(tracker.ok()) << tracker.error();
+    auto* game = dynamic_cast<EndpointTracker*>(tracker->get());
+    ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->m_endPoint, ETrackingEndpoint::APPSFLYER);
     EXPECT_EQ(game->name(), "Game");
 
     Write("Trackers/Broken", R"({"type":"EndpointTracker","m_endPoint":"APPSFLYER"})");
-    EXPECT_EQ(TrackerRegistry::LoadAsset("Trackers/Broken", error), nullptr);
+    const auto broken = TrackerRegistry::LoadAsset("Trackers/Broken");
+    EXPECT_FALSE(broken.ok());
+    const std::string& error = broken.error();
     EXPECT_NE(error.find("Broken.json: member 'm_endPoint': expected integer"), std::string::npos)
         << error;
 }

@@ -133,13 +133,12 @@ TEST(AnalyticsReportTest, BodiesReadBoundedAndInOrder) {
         {R"({"a":1} trailing)", ""},
     };
     for (const auto& item : cases) {
-        std::string error;
-        const auto read = ParseBoundedJson(item.text, error);
+        const auto read = ParseBoundedJson(item.text);
         if (item.read.empty()) {
-            EXPECT_FALSE(read.has_value()) << item.text.substr(0, 80);
-            EXPECT_FALSE(error.empty());
+            EXPECT_FALSE(read.ok()) << item.text.substr(0, 80);
+            EXPECT_FALSE(read.error().empty());
         } else {
-            ASSERT_TRUE(read.has_value()) << error;
+            ASSERT_TRUE(read.ok()) << read.error();
             EXPECT_EQ(read->dump(), item.read);
         }
     }

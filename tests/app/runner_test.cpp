@@ -86,7 +86,8 @@ TEST(ScriptRunner, ScreenshotsGoToTheRendererGiven) {
     const auto renderer = [&](ScriptRunner& runner) {
         runner.SetScreenshotter([&](engine::World&, const std::filesystem::path& file) {
             shots.push_back(file);
-            return file == "full.png" ? std::string("disk full") : std::string();
+            return file == "full.png" ? engine::Status(engine::Failure("disk full"))
+                                      : engine::Status();
         });
     };
     const Played played =

@@ -22,8 +22,8 @@ class ShippedLevelTest : public ::testing::Test {
         settings_.scene = engine::Resources::AssetsRoot() / "scenes" / "main.json";
         launch_ = std::make_unique<HeadlessLaunch>(settings_, transcript_);
         launch_->Store().SetInt(bimbop::GameManager::LEVEL_KEY, levelIndex);
-        std::string error;
-        ASSERT_TRUE(launch_->Start(error)) << error;
+        const engine::Status started = launch_->Start();
+        ASSERT_TRUE(started.ok()) << started.error();
         bimbop::GameManager::instance.Get()->GameStart();
         launch_->Frames().RunFrames(1);
     }

@@ -42,8 +42,8 @@ LabelPlace FindLevelLabel() {
     settings.dataDir = dataDir.Path();
     settings.scene = MainScene();
     HeadlessLaunch launch(settings, transcript);
-    std::string error;
-    EXPECT_TRUE(launch.Start(error)) << error;
+    const engine::Status started = launch.Start();
+    EXPECT_TRUE(started.ok()) << started.error();
     const engine::Text* label = bimbop::GameManager::instance->levelText.Get();
     const engine::Transform& transform = label->GetTransform();
     const engine::Camera& camera = engine::MainCameraOf(launch.World());
@@ -64,7 +64,7 @@ TEST(LevelShotTest, RendersTheFirstLevelAtTheWindowSizeWithItsLabel) {
     const LabelPlace label = FindLevelLabel();
     const engine::testing::TempDir out;
     const std::filesystem::path file = out.Path() / "level1.png";
-    ASSERT_EQ(RenderLevelShot({1, 30, {540, 960}, MainScene(), file}), "");
+    ASSERT_EQ(RenderLevelShot({1, 30, {540, 960}, MainScene(), file}).error(), "");
 
     const testing::RenderedFrame frame(file);
     ASSERT_EQ(frame.Width(), 540);
@@ -80,7 +80,7 @@ TEST(LevelShotTest, RendersTheFirstLevelAtTheWindowSizeWithItsLabel) {
 TEST(LevelShotTest, NamesTheLevelsThereAreWhenAskedForAnother) {
     const engine::testing::TempDir out;
     const std::string error =
-        RenderLevelShot({99, 1, {540, 960}, MainScene(), out.Path() / "x.png"});
+        RenderLevelShot({99, 1, {540, 960}, MainScene(), out.Path() / "x.png"}).error();
     EXPECT_NE(error.find("level 99"), std::string::npos) << error;
     EXPECT_NE(error.find("has levels 1 to"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists(out.Path() / "x.png"));
@@ -101,10 +101,14 @@ TEST(LevelShotTest, ASettledShotShowsTheTypedLevelTheSameEveryTime) {
         const std::filesystem::path again = out.Path() / "again.png";
         const std::filesystem::path later = out.Path() / "later.png";
         const std::filesystem::path early = out.Path() / "early.png";
-        ASSERT_EQ(RenderLevelShot({level, std::nullopt, {540, 960}, MainScene(), settled}), "");
-        ASSERT_EQ(RenderLevelShot({level, std::nullopt, {540, 960}, MainScene(), again}), "");
-        ASSERT_EQ(RenderLevelShot({level, kMostSettleFrames, {540, 960}, MainScene(), later}), "");
-        ASSERT_EQ(RenderLevelShot({level, 1, {540, 960}, MainScene(), early}), "");
+        ASSERT_EQ(RenderLevelShot({level, std::nullopt, {540, 960}, MainScene(), settled}).error(),
+                  "");
+        ASSERT_EQ(RenderLevelShot({level, std::nullopt, {540, 960}, MainScene(), again}).error(),
+                  "");
+        ASSERT_EQ(
+            RenderLevelShot({level, kMostSettleFrames, {540, 960}, MainScene(), later}).error(),
+            "");
+        ASSERT_EQ(RenderLevelShot({level, 1, {540, 960}, MainScene(), early}).error(), "");
         EXPECT_TRUE(FileBytes(settled) == FileBytes(again)) << "level " << level;
         EXPECT_TRUE(FileBytes(settled) == FileBytes(later)) << "level " << level;
         EXPECT_EQ(FileBytes(settled) != FileBytes(early), level == 6) << "level " << level;
@@ -133,7 +137,7 @@ TEST(ScriptScreenshotTest, WritesTheCurrentFrameAtTheScreenSize) {
 TEST(ScriptScreenshotTest, AFileThatCannotBeWrittenIsAnErrorNamingIt) {
     engine::ManualClock clock;
     engine::World world(clock);
-    const std::string error = WriteScreenshot(world, "/nonexistent-folder/shot.png");
+    const std::string error = WriteScreenshot(world, "/nonexistent-folder/shot.png").error();
     EXPECT_NE(error.find("/nonexistent-folder/shot.png"), std::string::npos) << error;
 }
 

@@ -59,8 +59,8 @@ class LevelWatchTest : public ::testing::Test {
         launch_.reset();
         launch_ = std::make_unique<HeadlessLaunch>(settings_, transcript_);
         launch_->Store().SetInt(bimbop::GameManager::LEVEL_KEY, levelIndex);
-        std::string error;
-        ASSERT_TRUE(launch_->Start(error)) << error;
+        const engine::Status started = launch_->Start();
+        ASSERT_TRUE(started.ok()) << started.error();
         bimbop::GameManager::instance.Get()->GameStart();
         launch_->Frames().RunFrames(1);
     }

@@ -117,9 +117,9 @@ TEST_F(SceneRegistrationTest, EveryEditorSetFieldAndBoundOperationLoadsFromAScen
 
 TEST_F(SceneRegistrationTest, OperationsReachedByDelayedCallsAreRegisteredByName) {
     const auto& operations = engine::OperationRegistry::Instance();
-    EXPECT_EQ(operations.Check("ColorMix", "LevelEnd", engine::ArgumentKind::None), "");
-    EXPECT_EQ(operations.Check("DeActiveGame", "DeActive", engine::ArgumentKind::None), "");
-    EXPECT_EQ(operations.Check("TestParticles", "DD", engine::ArgumentKind::None), "");
+    EXPECT_EQ(operations.Check("ColorMix", "LevelEnd", engine::ArgumentKind::None).error(), "");
+    EXPECT_EQ(operations.Check("DeActiveGame", "DeActive", engine::ArgumentKind::None).error(), "");
+    EXPECT_EQ(operations.Check("TestParticles", "DD", engine::ArgumentKind::None).error(), "");
 }
 
 }  // namespace

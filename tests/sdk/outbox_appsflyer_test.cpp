@@ -49,8 +49,7 @@ class OutboxAppsFlyerTest : public ::testing::Test {
 
     std::unique_ptr<OutboxAppsFlyer> Launch(const std::string& source,
                                             AppsFlyerConfig config = {}) {
-        std::string error;
-        config.attribution = *ParseAttributionSource(source, error);
+        config.attribution = ParseAttributionSource(source).value();
         auto client = std::make_unique<OutboxAppsFlyer>(*outbox_, clock_, config);
         client->initSDK("dev", "app", listenerObject_->GetHandle());
         return client;

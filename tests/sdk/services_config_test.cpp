@@ -38,14 +38,13 @@ TEST(AttributionSourceTest, ReadsEachFormAndRefusesTheRest) {
         {"", std::nullopt, 0, ""},
     };
     for (const SourceCase& source : cases) {
-        std::string error;
-        const auto parsed = ParseAttributionSource(source.text, error);
+        const auto parsed = ParseAttributionSource(source.text);
         if (!source.kind) {
             EXPECT_FALSE(parsed) << source.text;
-            EXPECT_THAT(error, HasSubstr(std::string("'") + source.text + "'"));
+            EXPECT_THAT(parsed.error(), HasSubstr(std::string("'") + source.text + "'"));
             continue;
         }
-        ASSERT_TRUE(parsed) << source.text << ": " << error;
+        ASSERT_TRUE(parsed) << source.text << ": " << parsed.error();
         EXPECT_EQ(parsed->kind, *source.kind) << source.text;
         EXPECT_EQ(parsed->text, source.argument) << source.text;
         if (parsed->kind == Kind::Organic) {
@@ -68,7 +67,8 @@ TEST(EndpointUrlTest, AllowsHttpsAnywhereAndPlainHttpOnlyToLoopback) {
         {"not a url", false},
     };
     for (const auto& [url, allowed] : cases) {
-        EXPECT_EQ(CheckEndpointUrl(url).empty(), allowed) << url << ": " << CheckEndpointUrl(url);
+        EXPECT_EQ(CheckEndpointUrl(url).ok(), allowed)
+            << url << ": " << CheckEndpointUrl(url).error();
     }
 }
 

@@ -24,8 +24,7 @@ constexpr std::size_t kTableColumnWidth = 48;
 // The properties that tell events apart: an analytics event's own properties, a revenue
 // event's product, an attribution event's values.
 std::string KeyProperties(const sdk::OutboxEvent& event) {
-    std::string error;
-    const auto body = ParseBoundedJson(event.body, error);
+    const auto body = ParseBoundedJson(event.body);
     if (!body || !body->is_object()) {
         return "(unreadable body)";
     }
@@ -208,12 +207,11 @@ std::string PlayerHtml(const OutboxSnapshot& snapshot, std::ostream& warnings) {
     snapshot.ForEachEvent([&](const sdk::OutboxEvent& event) {
         ++events;
         ++perService[event.service];
-        std::string error;
-        if (const auto read = ReadOutboxEvent(event, error)) {
+        if (const auto read = ReadOutboxEvent(event)) {
             timelines.Add(event, *read);
         } else {
             ++skipped;
-            warnings << SkippedEventLine(snapshot.dataDir, event, error);
+            warnings << SkippedEventLine(snapshot.dataDir, event, read.error());
         }
     });
     const std::size_t sessions = timelines.Sessions();
@@ -336,11 +334,10 @@ void WriteOutboxJson(std::ostream& out, const OutboxSnapshot& snapshot, std::ost
     bool any = false;
     FiguresTally tally(1);
     snapshot.ForEachEvent([&](const sdk::OutboxEvent& event) {
-        std::string error;
-        auto read = ReadOutboxEvent(event, error);
+        auto read = ReadOutboxEvent(event);
         if (!read) {
             tally.Skip(0, event);
-            warnings << SkippedEventLine(snapshot.dataDir, event, error);
+            warnings << SkippedEventLine(snapshot.dataDir, event, read.error());
             return;
         }
         tally.Add(0, event, *read);

@@ -267,14 +267,14 @@ PlaytestFigures ComputeFigures(std::span<const OutboxSnapshot> snapshots, std::o
     FiguresTally tally(snapshots.size());
     for (std::size_t player = 0; player < snapshots.size(); ++player) {
         snapshots[player].ForEachEvent([&](const sdk::OutboxEvent& event) {
-            std::string error;
-            if (const auto read = ReadOutboxEvent(event, error)) {
+            const auto read = ReadOutboxEvent(event);
+            if (read) {
                 tally.Add(player, event, *read);
                 return;
             }
             tally.Skip(player, event);
             if (warnings != nullptr) {
-                *warnings << SkippedEventLine(snapshots[player].dataDir, event, error);
+                *warnings << SkippedEventLine(snapshots[player].dataDir, event, read.error());
             }
         });
     }

@@ -122,43 +122,38 @@ class BoundedBuilder {
 
 }  // namespace
 
-std::optional<nlohmann::ordered_json> ParseBoundedJson(std::string_view text, std::string& error) {
+engine::Result<nlohmann::ordered_json> ParseBoundedJson(std::string_view text) {
     BoundedBuilder builder;
     if (!Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, true)) {
-        error = builder.Error().empty() ? "not JSON" : builder.Error();
-        return std::nullopt;
+        return engine::Failure(builder.Error().empty() ? "not JSON" : builder.Error());
     }
     return std::move(builder.Root());
 }
 
-std::optional<ReadEvent> ReadOutboxEvent(const sdk::OutboxEvent& event, std::string& error) {
-    auto body = ParseBoundedJson(event.body, error);
+engine::Result<ReadEvent> ReadOutboxEvent(const sdk::OutboxEvent& event) {
+    auto body = ParseBoundedJson(event.body);
     if (!body) {
-        error = "its body is " + error;
-        return std::nullopt;
+        return engine::Failure("its body is " + body.error());
     }
     if (!body->is_object()) {
-        error = "its body is not a JSON object";
-        return std::nullopt;
+        return engine::Failure("its body is not a JSON object");
     }
     ReadEvent read{std::move(*body), Json::object()};
     if (const auto values = read.body.find("eventValue"); values != read.body.end()) {
         if (!values->is_string()) {
-            error = "its \"eventValue\" is not text";
-            return std::nullopt;
+            return engine::Failure("its \"eventValue\" is not text");
         }
-        auto properties = ParseBoundedJson(values->get_ref<const std::string&>(), error);
+        auto properties = ParseBoundedJson(values->get_ref<const std::string&>());
         if (!properties || !properties->is_object()) {
-            error = "its \"eventValue\" is " + (properties ? "not a JSON object" : error);
-            return std::nullopt;
+            return engine::Failure("its \"eventValue\" is " +
+                                   (properties ? "not a JSON object" : properties.error()));
         }
         read.properties = std::move(*properties);
         return read;
     }
     if (const auto properties = read.body.find("event_properties"); properties != read.body.end()) {
         if (!properties->is_object()) {
-            error = "its \"event_properties\" is not an object";
-            return std::nullopt;
+            return engine::Failure("its \"event_properties\" is not an object");
         }
         read.properties = *properties;
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/result.h"
 #include "sdk/outbox.h"
 
 namespace app {
@@ -14,10 +15,10 @@ namespace app {
 /// bodies of depth 3.
 inline constexpr std::size_t kMaxBodyDepth = 64;
 
-/// The text as JSON, members in their order, or nothing with `error` saying why: not JSON, or
-/// nested deeper than kMaxBodyDepth. Takes time linear in the text however many members an
+/// The text as JSON, members in their order, or the failure saying why: not JSON, or nested
+/// deeper than kMaxBodyDepth. Takes time linear in the text however many members an
 /// object has; a repeated key keeps its first place and takes the last value.
-std::optional<nlohmann::ordered_json> ParseBoundedJson(std::string_view text, std::string& error);
+engine::Result<nlohmann::ordered_json> ParseBoundedJson(std::string_view text);
 
 /// One outbox event read for the inspector: its body, and its own properties (an analytics
 /// event's "event_properties" with a revenue event's product, or an attribution event's values,
@@ -27,8 +28,8 @@ struct ReadEvent {
     nlohmann::ordered_json properties;
 };
 
-/// The event's body and properties, or nothing with `error` saying what is wrong with them.
-std::optional<ReadEvent> ReadOutboxEvent(const sdk::OutboxEvent& event, std::string& error);
+/// The event's body and properties, or the failure saying what is wrong with them.
+engine::Result<ReadEvent> ReadOutboxEvent(const sdk::OutboxEvent& event);
 
 /// The event as a warning names it: "event 17 'Game_Level_Started' (amplitude)".
 std::string EventName(const sdk::OutboxEvent& event);

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/result.h"
 #include "engine/store/stored_settings.h"
 #include "engine/store/stored_values_json.h"
 #include "game/game_manager.h"
@@ -37,24 +38,24 @@ int NoKey(std::string_view command, const std::string& key) {
     return 1;
 }
 
-/// Why the command cannot go on with the data directory, or "". Read access never creates
-/// it; for write access the store's opening makes a missing one owner-only, as the game does.
-std::string CheckDataDirectory(const std::filesystem::path& dir, Access access) {
+/// Success when the command can go on with the data directory, else why not. Read access
+/// never creates it; for write access the store's opening makes a missing one owner-only, as
+/// the game does.
+engine::Status CheckDataDirectory(const std::filesystem::path& dir, Access access) {
     std::error_code error;
     const auto status = std::filesystem::status(dir, error);
     if (error && error != std::errc::no_such_file_or_directory) {
-        return "cannot use the data directory " + dir.string() + ": " + error.message() +
-               "; check the path and its permissions";
+        return engine::Failure("cannot use the data directory " + dir.string() + ": " +
+                               error.message() + "; check the path and its permissions");
     }
-    if (!std::filesystem::exists(status)) {
-        return access == Access::Read ? "no data directory " + dir.string() +
-                                            " (the game or `bimbop prefs set` makes one)"
-                                      : "";
+    if (!std::filesystem::exists(status) && access == Access::Read) {
+        return engine::Failure("no data directory " + dir.string() +
+                               " (the game or `bimbop prefs set` makes one)");
     }
-    if (!std::filesystem::is_directory(status)) {
-        return "the data directory " + dir.string() + " is not a directory";
+    if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+        return engine::Failure("the data directory " + dir.string() + " is not a directory");
     }
-    return "";
+    return {};
 }
 
 /// Opens the store, runs the action, flushes; errors go to stderr and exit code 1. A read of
@@ -65,8 +66,8 @@ void WithStore(const PrefsOptions& options, Access access, int& exitCode,
                const std::function<int()>& withoutStore = nullptr) {
     try {
         const std::filesystem::path dir(options.dataDir);
-        if (const std::string problem = CheckDataDirectory(dir, access); !problem.empty()) {
-            std::cerr << "bimbop prefs: " << problem << '\n';
+        if (const engine::Status usable = CheckDataDirectory(dir, access); !usable) {
+            std::cerr << "bimbop prefs: " << usable.error() << '\n';
             exitCode = 1;
             return;
         }

@@ -9,8 +9,7 @@
 namespace app {
 
 std::optional<int> SceneLevelCount(const std::filesystem::path& scene) {
-    std::string error;
-    const auto document = engine::scene_detail::ReadSceneFile(scene, scene.string(), error);
+    const auto document = engine::scene_detail::ReadSceneFile(scene, scene.string());
     if (!document || !document->is_object()) {
         return std::nullopt;
     }

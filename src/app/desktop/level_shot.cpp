@@ -75,20 +75,19 @@ int SettleFrames(HeadlessLaunch& launch, int mostFrames) {
     return frames;
 }
 
-std::string StartAtLevel(HeadlessLaunch& launch, int level) {
+engine::Status StartAtLevel(HeadlessLaunch& launch, int level) {
     launch.Store().SetInt(bimbop::GameManager::LEVEL_KEY, level - 1);
-    std::string error;
-    if (!launch.Start(error)) {
-        return error;
+    if (engine::Status started = launch.Start(); !started) {
+        return started;
     }
     bimbop::GameManager* manager = bimbop::GameManager::instance.Get();
     if (manager == nullptr) {
-        return "the scene has no GameManager to start a level with";
+        return engine::Failure("the scene has no GameManager to start a level with");
     }
     const auto levelCount = static_cast<int>(manager->levels.size());
     if (level < 1 || level > levelCount) {
-        return "level " + std::to_string(level) + ": the scene has levels 1 to " +
-               std::to_string(levelCount);
+        return engine::Failure("level " + std::to_string(level) + ": the scene has levels 1 to " +
+                               std::to_string(levelCount));
     }
     // The start control may do more than start the level (hide the title page).
     if (engine::Button* start = StartControl(launch.World())) {
@@ -96,10 +95,10 @@ std::string StartAtLevel(HeadlessLaunch& launch, int level) {
     } else {
         manager->GameStart();
     }
-    return "";
+    return {};
 }
 
-std::string RenderLevelShot(const ShotOptions& options) {
+engine::Status RenderLevelShot(const ShotOptions& options) {
     try {
         engine::DeviceFacts& device = engine::Device();
         device.screenWidth = options.window.width;
@@ -121,10 +120,10 @@ std::string RenderLevelShot(const ShotOptions& options) {
             adverts->SetReady(bimbop::GameManager::HINT_PLACEMENT, true);
         }
         launch.World().GetRandom().Seed(kShotSeed);
-        std::string error;
-        if (options.titlePage ? !launch.Start(error)
-                              : !(error = StartAtLevel(launch, options.level)).empty()) {
-            return options.scene.string() + ": " + error;
+        if (const engine::Status started =
+                options.titlePage ? launch.Start() : StartAtLevel(launch, options.level);
+            !started) {
+            return engine::Failure(options.scene.string() + ": " + started.error());
         }
         if (options.frames) {
             launch.Frames().RunFrames(*options.frames);
@@ -132,9 +131,9 @@ std::string RenderLevelShot(const ShotOptions& options) {
             SettleFrames(launch);
         }
         RenderToPng(launch.World(), options.file);
-        return "";
+        return {};
     } catch (const std::exception& error) {
-        return error.what();
+        return engine::Failure(error.what());
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/desktop/window_size.h"
 #include "app/scripted_play/headless_launch.h"
+#include "engine/core/result.h"
 
 namespace app::desktop {
 
@@ -27,9 +28,9 @@ struct ShotOptions {
 
 /// Starts a launch that has not started yet at level `level` (1-based): stores it as the
 /// current level, loads the scene and presses the first control that starts levels (or
-/// starts the level directly when the scene has none). Returns an error message naming what
-/// failed, or "" once the level is playing.
-std::string StartAtLevel(HeadlessLaunch& launch, int level);
+/// starts the level directly when the scene has none). Succeeds once the level is playing,
+/// else fails naming what failed.
+engine::Status StartAtLevel(HeadlessLaunch& launch, int level);
 
 /// The most frames a shot waits for its level to settle: 5 seconds of game time.
 inline constexpr int kMostSettleFrames = 300;
@@ -43,8 +44,8 @@ int SettleFrames(HeadlessLaunch& launch, int mostFrames = kMostSettleFrames);
 /// the current one, on a screen of the window's size at 96 dpi, the hint's advert ready and
 /// the world's random numbers seeded the same every time (so particles repeat), starts that
 /// level as the start control does (or, for the title page, leaves the game as it opens), runs
-/// `frames` frames (or settles) and writes the frame as a PNG. Needs no display. Returns an error
-/// message naming what failed, or "" when the file was written.
-std::string RenderLevelShot(const ShotOptions& options);
+/// `frames` frames (or settles) and writes the frame as a PNG. Needs no display. Succeeds when
+/// the file was written, else fails naming what failed.
+engine::Status RenderLevelShot(const ShotOptions& options);
 
 }  // namespace app::desktop

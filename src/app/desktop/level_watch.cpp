@@ -135,7 +135,7 @@ LevelWatchChange LevelWatch::Poll() {
         return change;
     }
     levelStamp_ = now;
-    change.error = Reload();
+    change.error = Reload().error();
     if (change.error.empty()) {
         change.reloaded = true;
         HideError();
@@ -148,17 +148,17 @@ LevelWatchChange LevelWatch::Poll() {
     return change;
 }
 
-std::string LevelWatch::Reload() {
+engine::Status LevelWatch::Reload() {
     engine::SceneObject* level = Level();
     auto* source = level ? level->GetComponent<engine::SceneSource>() : nullptr;
     if (source == nullptr) {
-        return levelFile_.string() + ": the level it built is no longer in the level list";
+        return engine::Failure(levelFile_.string() +
+                               ": the level it built is no longer in the level list");
     }
-    std::string error;
-    std::optional<nlohmann::json> document =
-        engine::scene_detail::ReadSceneFile(source->File(), source->Name(), error);
+    engine::Result<nlohmann::json> document =
+        engine::scene_detail::ReadSceneFile(source->File(), source->Name());
     if (!document) {
-        return error;
+        return engine::Failure(document.error());
     }
     // The rebuild reads the document the scene load kept; it is swapped for the new one, and
     // back when the new one does not build.
@@ -169,13 +169,13 @@ std::string LevelWatch::Reload() {
     const engine::SceneRebuildResult rebuilt = engine::SceneLoader::Rebuild(world_, *level);
     if (!rebuilt.error.empty()) {
         documents.at(key) = std::move(previous);
-        return rebuilt.error;
+        return engine::Failure(rebuilt.error);
     }
     bimbop::GameManager::instance.Get()->levels[static_cast<std::size_t>(index_)] = rebuilt.object;
     if (wasActive) {
         rebuilt.object->SetActive(true);
     }
-    return "";
+    return {};
 }
 
 void LevelWatch::ShowError(const std::string& error) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/result.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 
@@ -61,7 +62,7 @@ class LevelWatch {
     static Stamp StampOf(const std::filesystem::path& file);
 
     engine::SceneObject* Level() const;
-    std::string Reload();
+    engine::Status Reload();
     void WatchSpritesOfLevel();
     void ShowError(const std::string& error);
     void HideError();

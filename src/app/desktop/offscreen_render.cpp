@@ -99,12 +99,12 @@ void RenderToPng(const engine::World& world, const std::filesystem::path& file) 
     engine::WriteWholeFile(file, png);
 }
 
-std::string WriteScreenshot(engine::World& world, const std::filesystem::path& file) {
+engine::Status WriteScreenshot(engine::World& world, const std::filesystem::path& file) {
     try {
         RenderToPng(world, file);
-        return "";
+        return {};
     } catch (const std::exception& error) {
-        return error.what();
+        return engine::Failure(error.what());
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/desktop/sdl_handles.h"
 #include "app/level_checker/level_contrast.h"
+#include "engine/core/result.h"
 #include "engine/core/world.h"
 
 namespace app::desktop {
@@ -21,8 +22,8 @@ ScreenPixels PaintScreen(const engine::World& world);
 /// std::runtime_error naming the file when it cannot be written.
 void RenderToPng(const engine::World& world, const std::filesystem::path& file);
 
-/// RenderToPng for the script runner's `screenshot FILE`: the error message, or "" when the
-/// file was written.
-std::string WriteScreenshot(engine::World& world, const std::filesystem::path& file);
+/// RenderToPng for the script runner's `screenshot FILE`: success when the file was written,
+/// else the error message.
+engine::Status WriteScreenshot(engine::World& world, const std::filesystem::path& file);
 
 }  // namespace app::desktop

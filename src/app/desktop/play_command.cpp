@@ -57,19 +57,20 @@ struct ShotArguments {
     bool titlePage = false;
 };
 
-/// Why no window can open, or "" when one can: without a display SDL would fall back to
+/// Success when a window can open, else why not: without a display SDL would fall back to
 /// drawing offscreen, and the game would run unseen. An explicitly chosen driver is honoured.
-std::string MissingDisplay() {
+engine::Status CheckDisplay() {
     const auto isSet = [](const char* name) {
         const char* value = std::getenv(name);
         return value != nullptr && *value != '\0';
     };
     if (isSet("SDL_VIDEODRIVER") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY")) {
-        return "";
+        return {};
     }
-    return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set. Play under a display "
-           "server (or Xvfb: xvfb-run bimbop); without one, `bimbop shot` renders a level to "
-           "PNG and `bimbop script` plays headless";
+    return engine::Failure(
+        "no display: neither DISPLAY nor WAYLAND_DISPLAY is set. Play under a display "
+        "server (or Xvfb: xvfb-run bimbop); without one, `bimbop shot` renders a level to "
+        "PNG and `bimbop script` plays headless");
 }
 
 /// Throws the usage error of `option` when `level` is not one of the scene's levels.
@@ -134,8 +135,8 @@ void AddPlayOptions(CLI::App& cli, int& exitCode) {
         options.startLevel = arguments->level;
         options.watch = arguments->watch;
         options.language = arguments->language;
-        if (const std::string missing = MissingDisplay(); !missing.empty()) {
-            std::cerr << "bimbop: " << missing << '\n';
+        if (const engine::Status display = CheckDisplay(); !display) {
+            std::cerr << "bimbop: " << display.error() << '\n';
             exitCode = 1;
             return;
         }
@@ -185,11 +186,11 @@ void AddShotCommand(CLI::App& cli, int& exitCode) {
             CheckLevel(*level, arguments->level, arguments->scene);
         }
         const WindowSize window = *ParseWindowSize(arguments->window);
-        const std::string error =
+        const engine::Status written =
             RenderLevelShot({arguments->level, arguments->frames, window, arguments->scene,
                              arguments->file, arguments->language, arguments->titlePage});
-        if (!error.empty()) {
-            std::cerr << "bimbop shot: " << error << '\n';
+        if (!written) {
+            std::cerr << "bimbop shot: " << written.error() << '\n';
             exitCode = 1;
         }
     });

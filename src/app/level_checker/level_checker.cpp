@@ -86,11 +86,11 @@ LaunchSettings SettingsFor(const CheckedScene& scene, const std::filesystem::pat
     return settings;
 }
 
-/// The paths of the level manager's levels ("" where the list holds none), or an error; and
+/// The paths of the level manager's levels ("" where the list holds none), or the failure; and
 /// what each level shows wrong before it is played.
-std::vector<std::string> LevelPaths(const CheckedScene& scene, std::string& error,
-                                    std::vector<std::vector<std::string>>& looks,
-                                    const ScreenPainter& paint) {
+engine::Result<std::vector<std::string>> LevelPaths(const CheckedScene& scene,
+                                                    std::vector<std::vector<std::string>>& looks,
+                                                    const ScreenPainter& paint) {
     const TemporaryDirectory dir;
     std::ostringstream out;
     Transcript transcript(out);
@@ -99,21 +99,18 @@ std::vector<std::string> LevelPaths(const CheckedScene& scene, std::string& erro
     std::vector<std::string> paths;
     if (!runner.Launch()) {
         const auto failures = Failures(out.str());
-        error = failures.empty() ? "the scene does not launch" : failures.back();
-        return paths;
+        return engine::Failure(failures.empty() ? "the scene does not launch" : failures.back());
     }
     const bimbop::GameManager* manager = bimbop::GameManager::instance.Get();
     if (manager == nullptr) {
-        error = "the scene has no level manager";
-        return paths;
+        return engine::Failure("the scene has no level manager");
     }
     const std::filesystem::path assets = engine::Resources::AssetsRoot();
     std::optional<FontMetrics> metrics;
     try {
         metrics.emplace(assets / kFontFile);
     } catch (const std::runtime_error& failure) {
-        error = std::string("texts cannot be measured: ") + failure.what();
-        return paths;
+        return engine::Failure(std::string("texts cannot be measured: ") + failure.what());
     }
     for (const auto& level : manager->levels) {
         paths.push_back(level ? level->Path() : std::string());
@@ -507,10 +504,12 @@ LevelCheckReport CheckLevels(const std::filesystem::path& file, std::optional<in
     const CheckedScene scene{file, language};
     LevelCheckReport report;
     std::vector<std::vector<std::string>> looks;
-    const std::vector<std::string> paths = LevelPaths(scene, report.error, looks, paint);
-    if (!report.error.empty()) {
+    const engine::Result<std::vector<std::string>> listed = LevelPaths(scene, looks, paint);
+    if (!listed) {
+        report.error = listed.error();
         return report;
     }
+    const std::vector<std::string>& paths = *listed;
     if (paths.empty()) {
         report.error = "the level manager lists no levels";
         return report;

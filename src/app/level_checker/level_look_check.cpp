@@ -3,6 +3,7 @@
 #include "app/art/sprite_files.h"
 #include "app/level_checker/level_tree.h"
 #include "app/text/text_fit.h"
+#include "engine/core/result.h"
 #include "engine/core/transform.h"
 #include "engine/ui/active_switch.h"
 #include "engine/ui/image.h"
@@ -46,8 +47,9 @@ std::vector<std::string> SpriteNames(const SceneObject& object) {
     return names;
 }
 
-/// Why the text does not fit its box even shrunk (FitText) at one of the checked scales, or "".
-std::string TextOverflow(const engine::Text& text, float relativeScale, FontMetrics& metrics) {
+/// Success when the text fits its box, shrunk if need be (FitText), at every checked scale;
+/// else why not.
+engine::Status CheckTextFits(const engine::Text& text, float relativeScale, FontMetrics& metrics) {
     for (const float screen : kCheckedScreenScales) {
         const TextPixels box = TextPixelsAt(text.FontSize(), text.Size(), screen * relativeScale);
         if (box.pixelSize < 1) {
@@ -60,13 +62,14 @@ std::string TextOverflow(const engine::Text& text, float relativeScale, FontMetr
         const std::string why = fit.extent.wordTooWide
                                     ? "a word is " + std::to_string(fit.extent.width) + " px wide"
                                     : "its lines take " + std::to_string(fit.extent.height) + " px";
-        return "does not fit its " + std::to_string(box.boxWidth) + " x " +
-               std::to_string(box.boxHeight) + " px box even at " +
-               std::to_string(fit.smallestSize) + " px (" + std::to_string(kSmallestTextPercent) +
-               "% of " + std::to_string(fit.fullSize) + " px) at screen height " +
-               std::to_string(static_cast<int>(std::lround(1920 * screen))) + ": " + why;
+        return engine::Failure(
+            "does not fit its " + std::to_string(box.boxWidth) + " x " +
+            std::to_string(box.boxHeight) + " px box even at " + std::to_string(fit.smallestSize) +
+            " px (" + std::to_string(kSmallestTextPercent) + "% of " +
+            std::to_string(fit.fullSize) + " px) at screen height " +
+            std::to_string(static_cast<int>(std::lround(1920 * screen))) + ": " + why);
     }
-    return "";
+    return {};
 }
 
 void CheckHintCard(const SceneObject& level, const SceneObject* panel,
@@ -153,10 +156,9 @@ std::vector<std::string> LevelLookProblems(const SceneObject& level, const Scene
                 continue;
             }
             const float relative = object.GetTransform().LossyScale().y / levelScale;
-            if (const std::string overflow = TextOverflow(*text, relative, metrics);
-                !overflow.empty()) {
+            if (const engine::Status fits = CheckTextFits(*text, relative, metrics); !fits) {
                 problems.push_back("'" + object.Path() + "': text '" + text->GetText() + "' " +
-                                   overflow);
+                                   fits.error());
             }
         }
     });

@@ -68,17 +68,16 @@ HeadlessLaunch::~HeadlessLaunch() {
     transcript_.Follow(nullptr);
 }
 
-bool HeadlessLaunch::Start(std::string& error) {
+engine::Status HeadlessLaunch::Start() {
     RegisterSceneComponents(services_->Game());
     bimbop::StartInChosenLanguage(*store_, settings_.language);
     runtime_.GetWorld().LoadScene([this](engine::World& world) {
         scene_ = engine::SceneLoader::Load(world, settings_.scene);
     });
     if (!scene_) {
-        error = scene_.error;
-        return false;
+        return engine::Failure(scene_.error);
     }
-    return true;
+    return {};
 }
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/recording_audio_output.h"
 #include "engine/core/headless_loop.h"
+#include "engine/core/result.h"
 #include "engine/runtime/engine_runtime.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/stored_settings.h"
@@ -58,9 +59,8 @@ class HeadlessLaunch {
     HeadlessLaunch(const HeadlessLaunch&) = delete;
     HeadlessLaunch& operator=(const HeadlessLaunch&) = delete;
 
-    /// Loads the scene, which starts the game; false with the load's message on
-    /// failure.
-    bool Start(std::string& error);
+    /// Loads the scene, which starts the game, or fails with the load's message.
+    engine::Status Start();
 
     engine::World& World() { return runtime_.GetWorld(); }
     engine::InputSystem& Input() { return runtime_.GetInput(); }

@@ -6,6 +6,9 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string>
+
+#include "engine/core/result.h"
 
 #include "engine/math/decimal_text.h"
 
@@ -61,24 +64,24 @@ class Words {
   public:
     explicit Words(std::string_view text) : rest_(text) {}
 
-    /// The next word, or nothing at the end of the line; sets `error` for an open quote.
-    std::optional<std::string> Next(std::string& error) {
+    /// The next word, or nothing at the end of the line; fails for an open quote.
+    engine::Result<std::optional<std::string>> Next() {
+        using Word = std::optional<std::string>;
         rest_ = Trim(rest_);
         if (rest_.empty()) {
-            return std::nullopt;
+            return Word();
         }
         if (rest_.front() == '"') {
             const auto close = rest_.find('"', 1);
             if (close == std::string_view::npos) {
-                error = "a quoted word has no closing quote";
-                return std::nullopt;
+                return engine::Failure("a quoted word has no closing quote");
             }
-            std::string word(rest_.substr(1, close - 1));
+            Word word(rest_.substr(1, close - 1));
             rest_.remove_prefix(close + 1);
             return word;
         }
         const auto end = rest_.find_first_of(kBlanks);
-        std::string word(rest_.substr(0, end));
+        Word word(rest_.substr(0, end));
         rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end);
         return word;
     }
@@ -89,50 +92,51 @@ class Words {
     std::string_view rest_;
 };
 
-/// Parses one command's arguments; returns an error, or "" with `command` set.
-using ArgumentParser = std::function<std::string(Words&, Command&)>;
+/// Parses one command's arguments into `command`, or fails saying what is wrong.
+using ArgumentParser = std::function<engine::Status(Words&, Command&)>;
 
 /// The next word, or an error naming what was expected.
-std::string Require(Words& words, std::string_view what, std::string& out) {
-    std::string error;
-    auto word = words.Next(error);
-    if (!error.empty()) {
-        return error;
+engine::Status Require(Words& words, std::string_view what, std::string& out) {
+    auto word = words.Next();
+    if (!word) {
+        return engine::Failure(word.error());
     }
-    if (!word || word->empty()) {
-        return "expected " + std::string(what);
+    if (!*word || (*word)->empty()) {
+        return engine::Failure("expected " + std::string(what));
     }
-    out = std::move(*word);
-    return "";
+    out = std::move(**word);
+    return {};
 }
 
-std::string NothingMore(const Words& words) {
+engine::Status NothingMore(const Words& words) {
     if (!words.Rest().empty()) {
-        return "unexpected '" + std::string(words.Rest()) + "' at the end of the line";
+        return engine::Failure("unexpected '" + std::string(words.Rest()) +
+                               "' at the end of the line");
     }
-    return "";
+    return {};
 }
 
-std::string ReadSeconds(Words& words, double& seconds) {
+engine::Status ReadSeconds(Words& words, double& seconds) {
     std::string word;
-    if (std::string error = Require(words, "SECONDS", word); !error.empty()) {
-        return error;
+    if (engine::Status status = Require(words, "SECONDS", word); !status) {
+        return status;
     }
     const auto number = ParseNumber(word);
     if (!number || *number < 0) {
-        return "expected SECONDS, a number not below 0, got '" + word + "'";
+        return engine::Failure("expected SECONDS, a number not below 0, got '" + word + "'");
     }
     if (*number > kMaxScriptSeconds) {
-        return "SECONDS " + word + " is above the limit of " +
-               std::to_string(static_cast<int>(kMaxScriptSeconds)) + " (24 hours of game time)";
+        return engine::Failure("SECONDS " + word + " is above the limit of " +
+                               std::to_string(static_cast<int>(kMaxScriptSeconds)) +
+                               " (24 hours of game time)");
     }
     seconds = *number;
-    return "";
+    return {};
 }
 
 template <typename T>
 ArgumentParser NoArguments() {
-    return [](Words& words, Command& command) {
+    return [](Words& words, Command& command) -> engine::Status {
         command = T{};
         return NothingMore(words);
     };
@@ -140,10 +144,10 @@ ArgumentParser NoArguments() {
 
 template <typename T>
 ArgumentParser TargetOnly() {
-    return [](Words& words, Command& command) {
+    return [](Words& words, Command& command) -> engine::Status {
         T parsed;
-        if (std::string error = Require(words, "TARGET", parsed.target); !error.empty()) {
-            return error;
+        if (engine::Status status = Require(words, "TARGET", parsed.target); !status) {
+            return status;
         }
         command = std::move(parsed);
         return NothingMore(words);
@@ -153,64 +157,64 @@ ArgumentParser TargetOnly() {
 /// The rest of the line as one text, possibly empty.
 template <typename T, std::string T::*member>
 ArgumentParser RestOfLine() {
-    return [](Words& words, Command& command) {
+    return [](Words& words, Command& command) -> engine::Status {
         T parsed;
         parsed.*member = std::string(words.Rest());
         command = std::move(parsed);
-        return std::string();
+        return {};
     };
 }
 
-std::string ParseFrames(Words& words, Command& command) {
+engine::Status ParseFrames(Words& words, Command& command) {
     std::string word;
-    if (std::string error = Require(words, "N, a number of frames", word); !error.empty()) {
-        return error;
+    if (engine::Status status = Require(words, "N, a number of frames", word); !status) {
+        return status;
     }
     long long count = 0;
     const auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), count);
     const bool tooMany =
         failure == std::errc::result_out_of_range ? word.front() != '-' : count > kMaxScriptFrames;
     if (tooMany) {
-        return "N " + word + " is above the limit of " + std::to_string(kMaxScriptFrames) +
-               " frames";
+        return engine::Failure("N " + word + " is above the limit of " +
+                               std::to_string(kMaxScriptFrames) + " frames");
     }
     if (failure != std::errc() || end != word.data() + word.size() || count < 0) {
-        return "expected N, a whole number of frames not below 0, got '" + word + "'";
+        return engine::Failure("expected N, a whole number of frames not below 0, got '" + word +
+                               "'");
     }
     command = FramesCommand{static_cast<int>(count)};
     return NothingMore(words);
 }
 
-std::string ParseWait(Words& words, Command& command) {
+engine::Status ParseWait(Words& words, Command& command) {
     WaitCommand wait;
-    if (std::string error = ReadSeconds(words, wait.seconds); !error.empty()) {
-        return error;
+    if (engine::Status status = ReadSeconds(words, wait.seconds); !status) {
+        return status;
     }
     command = wait;
     return NothingMore(words);
 }
 
-std::string ParseHold(Words& words, Command& command) {
+engine::Status ParseHold(Words& words, Command& command) {
     HoldCommand hold;
-    if (std::string error = Require(words, "TARGET", hold.target); !error.empty()) {
-        return error;
+    if (engine::Status status = Require(words, "TARGET", hold.target); !status) {
+        return status;
     }
-    if (std::string error = ReadSeconds(words, hold.seconds); !error.empty()) {
-        return error;
+    if (engine::Status status = ReadSeconds(words, hold.seconds); !status) {
+        return status;
     }
     command = std::move(hold);
     return NothingMore(words);
 }
 
-std::string ParseDrag(Words& words, Command& command) {
+engine::Status ParseDrag(Words& words, Command& command) {
     DragCommand drag;
-    if (std::string error = Require(words, "TARGET", drag.target); !error.empty()) {
-        return error;
+    if (engine::Status status = Require(words, "TARGET", drag.target); !status) {
+        return status;
     }
     std::string to;
-    if (std::string error = Require(words, "TO, an object or a world point x,y", to);
-        !error.empty()) {
-        return error;
+    if (engine::Status status = Require(words, "TO, an object or a world point x,y", to); !status) {
+        return status;
     }
     if (const auto point = ParseNumbers(to, 2)) {
         drag.to.point = {(*point)[0], (*point)[1]};
@@ -221,86 +225,87 @@ std::string ParseDrag(Words& words, Command& command) {
     return NothingMore(words);
 }
 
-std::string ParseType(Words& words, Command& command) {
+engine::Status ParseType(Words& words, Command& command) {
     TypeCommand type;
-    if (std::string error = Require(words, "TARGET", type.target); !error.empty()) {
-        return error;
+    if (engine::Status status = Require(words, "TARGET", type.target); !status) {
+        return status;
     }
     type.text = std::string(words.Rest());
     command = std::move(type);
-    return "";
+    return {};
 }
 
-std::string ParseAccel(Words& words, Command& command) {
+engine::Status ParseAccel(Words& words, Command& command) {
     const auto numbers = ParseNumbers(words.Rest(), 3);
     if (!numbers) {
-        return "expected X,Y,Z, three numbers in multiples of standard gravity, got '" +
-               std::string(words.Rest()) + "'";
+        return engine::Failure(
+            "expected X,Y,Z, three numbers in multiples of standard gravity, got '" +
+            std::string(words.Rest()) + "'");
     }
     command = AccelCommand{{(*numbers)[0], (*numbers)[1], (*numbers)[2]}};
-    return "";
+    return {};
 }
 
 std::string DashIsEmpty(std::string_view word) {
     return word == "-" ? std::string() : std::string(word);
 }
 
-std::string ParseIdfa(Words& words, Command& command) {
+engine::Status ParseIdfa(Words& words, Command& command) {
     IdfaCommand idfa;
     std::string id;
-    if (std::string error = Require(words, "ID (- for an empty text)", id); !error.empty()) {
-        return error;
+    if (engine::Status status = Require(words, "ID (- for an empty text)", id); !status) {
+        return status;
     }
     std::string tracking;
-    if (std::string error = Require(words, "TRACKING, true or false", tracking); !error.empty()) {
-        return error;
+    if (engine::Status status = Require(words, "TRACKING, true or false", tracking); !status) {
+        return status;
     }
     if (tracking != "true" && tracking != "false") {
-        return "expected TRACKING, true or false, got '" + tracking + "'";
+        return engine::Failure("expected TRACKING, true or false, got '" + tracking + "'");
     }
     if (words.Rest().empty()) {
-        return "expected ERROR (- for an empty text)";
+        return engine::Failure("expected ERROR (- for an empty text)");
     }
     idfa.advertisingId = DashIsEmpty(id);
     idfa.trackingEnabled = tracking == "true";
     idfa.error = DashIsEmpty(words.Rest());
     command = std::move(idfa);
-    return "";
+    return {};
 }
 
-std::string ParseAdReady(Words& words, Command& command) {
+engine::Status ParseAdReady(Words& words, Command& command) {
     std::string word;
-    if (std::string error = Require(words, "ready or unready", word); !error.empty()) {
-        return error;
+    if (engine::Status status = Require(words, "ready or unready", word); !status) {
+        return status;
     }
     if (word != "ready" && word != "unready") {
-        return "expected ready or unready, got '" + word + "'";
+        return engine::Failure("expected ready or unready, got '" + word + "'");
     }
     command = AdReadyCommand{word == "ready"};
     return NothingMore(words);
 }
 
-std::string ParseAdResult(Words& words, Command& command) {
+engine::Status ParseAdResult(Words& words, Command& command) {
     static const std::map<std::string, sdk::ShowResult, std::less<>> kResults = {
         {"finished", sdk::ShowResult::Finished},
         {"skipped", sdk::ShowResult::Skipped},
         {"failed", sdk::ShowResult::Failed}};
     std::string word;
-    if (std::string error = Require(words, "finished, skipped or failed", word); !error.empty()) {
-        return error;
+    if (engine::Status status = Require(words, "finished, skipped or failed", word); !status) {
+        return status;
     }
     const auto found = kResults.find(word);
     if (found == kResults.end()) {
-        return "expected finished, skipped or failed, got '" + word + "'";
+        return engine::Failure("expected finished, skipped or failed, got '" + word + "'");
     }
     command = AdResultCommand{found->second};
     return NothingMore(words);
 }
 
-std::string ParseScreenshot(Words& words, Command& command) {
+engine::Status ParseScreenshot(Words& words, Command& command) {
     ScreenshotCommand screenshot;
-    if (std::string error = Require(words, "FILE", screenshot.file); !error.empty()) {
-        return error;
+    if (engine::Status status = Require(words, "FILE", screenshot.file); !status) {
+        return status;
     }
     command = std::move(screenshot);
     return NothingMore(words);
@@ -343,16 +348,16 @@ void ParseLine(std::string_view raw, std::string where, ParsedScript& script) {
         return;
     }
     Words words(text);
-    std::string error;
-    const std::optional<std::string> name = words.Next(error);
+    const engine::Result<std::optional<std::string>> read = words.Next();
+    const std::optional<std::string> name = read ? *read : std::nullopt;
     const auto parser = name ? Parsers().find(*name) : Parsers().end();
     if (parser == Parsers().end()) {
         script.error = where + ": unknown command '" + name.value_or(std::string(text)) + "'";
         return;
     }
     ScriptLine line{std::move(where), std::string(text), FramesCommand{}};
-    if (error = parser->second(words, line.command); !error.empty()) {
-        script.error = line.where + ": " + *name + ": " + error;
+    if (const engine::Status parsed = parser->second(words, line.command); !parsed) {
+        script.error = line.where + ": " + *name + ": " + parsed.error();
         return;
     }
     script.lines.push_back(std::move(line));

@@ -45,28 +45,28 @@ ScriptRunner::ScriptRunner(LaunchSettings settings, Transcript& transcript)
 ScriptRunner::~ScriptRunner() = default;
 
 bool ScriptRunner::Launch() {
-    if (std::string error = StartLaunch(); !error.empty()) {
-        transcript_.Error(error);
+    if (const engine::Status started = StartLaunch(); !started) {
+        transcript_.Error(started.error());
         return false;
     }
     return true;
 }
 
-std::string ScriptRunner::StartLaunch() {
+engine::Status ScriptRunner::StartLaunch() {
     try {
         launch_ = std::make_unique<HeadlessLaunch>(settings_, transcript_);
     } catch (const std::exception& failure) {
-        return std::string("launch: ") + failure.what();
+        return engine::Failure(std::string("launch: ") + failure.what());
     }
     paused_ = false;
     quit_ = false;
     fingerDown_ = false;
     pressed_ = {};
     ApplyDeviceSettings();
-    if (std::string error; !launch_->Start(error)) {
-        return "scene: " + error;
+    if (const engine::Status started = launch_->Start(); !started) {
+        return engine::Failure("scene: " + started.error());
     }
-    return "";
+    return {};
 }
 
 void ScriptRunner::ApplyDeviceSettings() {
@@ -79,30 +79,30 @@ void ScriptRunner::ApplyDeviceSettings() {
 
 bool ScriptRunner::Run(const std::vector<ScriptLine>& lines) {
     for (const ScriptLine& line : lines) {
-        if (std::string error = Execute(line); !error.empty()) {
-            transcript_.Error(error);
+        if (const engine::Status done = Execute(line); !done) {
+            transcript_.Error(done.error());
             return false;
         }
     }
     return true;
 }
 
-std::string ScriptRunner::Execute(const ScriptLine& line) {
-    std::string error = Refusal(line.command);
-    if (error.empty()) {
-        error = std::visit([this](const auto& command) { return Do(command); }, line.command);
+engine::Status ScriptRunner::Execute(const ScriptLine& line) {
+    engine::Status done = Refusal(line.command);
+    if (done) {
+        done = std::visit([this](const auto& command) { return Do(command); }, line.command);
     }
-    if (error.empty()) {
-        return "";
+    if (done) {
+        return {};
     }
-    return line.where + ": " + CommandName(line) + ": " + error;
+    return engine::Failure(line.where + ": " + CommandName(line) + ": " + done.error());
 }
 
-std::string ScriptRunner::Refusal(const Command& command) const {
+engine::Status ScriptRunner::Refusal(const Command& command) const {
     const bool inspects = std::holds_alternative<DumpCommand>(command) ||
                           std::holds_alternative<PrefsCommand>(command);
     if (quit_ && !inspects && !std::holds_alternative<RestartCommand>(command)) {
-        return "the game has quit; only restart, dump and prefs work now";
+        return engine::Failure("the game has quit; only restart, dump and prefs work now");
     }
     const bool runsFrames = std::holds_alternative<ClickCommand>(command) ||
                             std::holds_alternative<PressCommand>(command) ||
@@ -114,45 +114,47 @@ std::string ScriptRunner::Refusal(const Command& command) const {
                             std::holds_alternative<ShakeCommand>(command) ||
                             std::holds_alternative<FramesCommand>(command);
     if (paused_ && runsFrames) {
-        return "the game is paused (in the background, no frames run); resume first";
+        return engine::Failure(
+            "the game is paused (in the background, no frames run); resume first");
     }
-    return "";
+    return {};
 }
 
 // ---- Time ----
 
-std::string ScriptRunner::Do(const FramesCommand& command) {
+engine::Status ScriptRunner::Do(const FramesCommand& command) {
     launch_->Frames().RunFrames(command.count);
-    return "";
+    return {};
 }
 
-std::string ScriptRunner::Do(const WaitCommand& command) {
+engine::Status ScriptRunner::Do(const WaitCommand& command) {
     if (paused_) {
         // In the background the clocks go on but no frame runs.
         launch_->Frames().PassInBackground(command.seconds);
-        return "";
+        return {};
     }
     launch_->Frames().RunFor(command.seconds);
-    return "";
+    return {};
 }
 
 // ---- Pointer ----
 
-engine::SceneObject* ScriptRunner::Target(const std::string& target, std::string& error) {
-    return FindTarget(launch_->World(), target, error);
+engine::Result<engine::SceneObject*> ScriptRunner::Target(const std::string& target) {
+    return FindTarget(launch_->World(), target);
 }
 
-std::string ScriptRunner::PressOn(const std::string& target) {
+engine::Status ScriptRunner::PressOn(const std::string& target) {
     if (fingerDown_) {
-        return "the finger is still down on '" + pressedPath_ + "'; release it first";
+        return engine::Failure("the finger is still down on '" + pressedPath_ +
+                               "'; release it first");
     }
-    std::string error;
-    engine::SceneObject* object = Target(target, error);
-    if (object == nullptr) {
-        return error;
+    const engine::Result<engine::SceneObject*> found = Target(target);
+    if (!found) {
+        return engine::Failure(found.error());
     }
+    engine::SceneObject* object = *found;
     if (!object->ActiveInHierarchy()) {
-        return "'" + object->Path() + "' is not active";
+        return engine::Failure("'" + object->Path() + "' is not active");
     }
     pressPoint_ = ScreenPointOf(launch_->Input().MainCamera(), *object);
     launch_->Input().GetInput().Press(0, pressPoint_);
@@ -160,93 +162,95 @@ std::string ScriptRunner::PressOn(const std::string& target) {
     pressed_ = object->GetHandle();
     pressedPath_ = object->Path();
     launch_->Frames().RunFrames(1);
-    return "";
+    return {};
 }
 
-std::string ScriptRunner::ReleaseFrom(const std::string& target) {
+engine::Status ScriptRunner::ReleaseFrom(const std::string& target) {
     if (!fingerDown_) {
-        return "no finger is down";
+        return engine::Failure("no finger is down");
     }
-    std::string error;
-    const engine::SceneObject* object = Target(target, error);
+    const engine::Result<engine::SceneObject*> found = Target(target);
+    const engine::SceneObject* object = found ? *found : nullptr;
     if (object != nullptr && object != pressed_.Get()) {
-        return "the finger is down on '" + pressedPath_ + "', not on '" + object->Path() + "'";
+        return engine::Failure("the finger is down on '" + pressedPath_ + "', not on '" +
+                               object->Path() + "'");
     }
     if (object == nullptr && pressed_) {
-        return error;
+        return engine::Failure(found.error());
     }
     // An object that went away under the finger (a solved piece, a closed panel) still lets go.
     launch_->Input().GetInput().Release(0);
     fingerDown_ = false;
     pressed_ = {};
     launch_->Frames().RunFrames(1);
-    return "";
+    return {};
 }
 
-std::string ScriptRunner::Do(const ClickCommand& command) {
-    std::string error;
-    const engine::SceneObject* object = Target(command.target, error);
-    if (object == nullptr) {
-        return error;
+engine::Status ScriptRunner::Do(const ClickCommand& command) {
+    const engine::Result<engine::SceneObject*> found = Target(command.target);
+    if (!found) {
+        return engine::Failure(found.error());
     }
+    const engine::SceneObject* object = *found;
     if (engine::EventSystem::Current(launch_->World()) == nullptr) {
-        return "the scene has no active event system, so nothing hears the pointer";
+        return engine::Failure(
+            "the scene has no active event system, so nothing hears the pointer");
     }
-    if (error = WhyNotTouchable(launch_->World(), launch_->Input().MainCamera(), *object);
-        !error.empty()) {
-        return error;
+    if (engine::Status touchable =
+            CheckTouchable(launch_->World(), launch_->Input().MainCamera(), *object);
+        !touchable) {
+        return touchable;
     }
-    if (error = PressOn(command.target); !error.empty()) {
-        return error;
+    if (engine::Status pressed = PressOn(command.target); !pressed) {
+        return pressed;
     }
     return ReleaseFrom(command.target);
 }
 
-std::string ScriptRunner::Do(const PressCommand& command) {
+engine::Status ScriptRunner::Do(const PressCommand& command) {
     return PressOn(command.target);
 }
 
-std::string ScriptRunner::Do(const ReleaseCommand& command) {
+engine::Status ScriptRunner::Do(const ReleaseCommand& command) {
     return ReleaseFrom(command.target);
 }
 
-std::string ScriptRunner::Do(const HoldCommand& command) {
-    if (std::string error = PressOn(command.target); !error.empty()) {
-        return error;
+engine::Status ScriptRunner::Do(const HoldCommand& command) {
+    if (engine::Status status = PressOn(command.target); !status) {
+        return status;
     }
     launch_->Frames().RunFor(command.seconds);
     return ReleaseFrom(command.target);
 }
 
-std::string ScriptRunner::Do(const TapCommand& command) {
-    if (std::string error = PressOn(command.target); !error.empty()) {
-        return error;
+engine::Status ScriptRunner::Do(const TapCommand& command) {
+    if (engine::Status status = PressOn(command.target); !status) {
+        return status;
     }
     return ReleaseFrom(command.target);
 }
 
-std::string ScriptRunner::DestinationPoint(const DragDestination& to, engine::Vector2& screen) {
+engine::Status ScriptRunner::DestinationPoint(const DragDestination& to, engine::Vector2& screen) {
     const engine::Camera& camera = launch_->Input().MainCamera();
     if (to.object.empty()) {
         screen = camera.WorldToScreen(to.point);
-        return "";
+        return {};
     }
-    std::string error;
-    const engine::SceneObject* object = Target(to.object, error);
-    if (object == nullptr) {
-        return error;
+    const engine::Result<engine::SceneObject*> found = Target(to.object);
+    if (!found) {
+        return engine::Failure(found.error());
     }
-    screen = ScreenPointOf(camera, *object);
-    return "";
+    screen = ScreenPointOf(camera, **found);
+    return {};
 }
 
-std::string ScriptRunner::Do(const DragCommand& command) {
+engine::Status ScriptRunner::Do(const DragCommand& command) {
     engine::Vector2 end;
-    if (std::string error = DestinationPoint(command.to, end); !error.empty()) {
-        return error;
+    if (engine::Status status = DestinationPoint(command.to, end); !status) {
+        return status;
     }
-    if (std::string error = PressOn(command.target); !error.empty()) {
-        return error;
+    if (engine::Status status = PressOn(command.target); !status) {
+        return status;
     }
     engine::Input& input = launch_->Input().GetInput();
     const engine::Vector2 start = pressPoint_;
@@ -259,27 +263,27 @@ std::string ScriptRunner::Do(const DragCommand& command) {
     fingerDown_ = false;
     pressed_ = {};
     launch_->Frames().RunFrames(1);
-    return "";
+    return {};
 }
 
-std::string ScriptRunner::Do(const TypeCommand& command) {
-    std::string error;
-    engine::SceneObject* object = Target(command.target, error);
-    if (object == nullptr) {
-        return error;
+engine::Status ScriptRunner::Do(const TypeCommand& command) {
+    const engine::Result<engine::SceneObject*> found = Target(command.target);
+    if (!found) {
+        return engine::Failure(found.error());
     }
+    engine::SceneObject* object = *found;
     if (object->GetComponent<engine::InputField>() == nullptr) {
-        return "'" + object->Path() + "' has no input field";
+        return engine::Failure("'" + object->Path() + "' has no input field");
     }
     const engine::Handle<engine::SceneObject> handle = object->GetHandle();
     const std::string path = object->Path();
-    if (error = Do(ClickCommand{command.target}); !error.empty()) {
-        return error;
+    if (engine::Status clicked = Do(ClickCommand{command.target}); !clicked) {
+        return clicked;
     }
     // Frames ran: the field is read through its handle from here on.
     const auto* field = handle ? handle->GetComponent<engine::InputField>() : nullptr;
     if (field == nullptr) {
-        return "the field '" + path + "' went away when it was pressed";
+        return engine::Failure("the field '" + path + "' went away when it was pressed");
     }
     engine::Input& input = launch_->Input().GetInput();
     for (std::size_t i = CharacterCount(field->GetText()); i > 0; --i) {
@@ -294,21 +298,21 @@ std::string ScriptRunner::Do(const TypeCommand& command) {
                     CharacterCount(command.text) > static_cast<std::size_t>(field->CharacterLimit())
                 ? "it holds at most " + std::to_string(field->CharacterLimit()) + " characters"
                 : "is it interactable?";
-        return "the field '" + path + "' shows '" + field->GetText() + "' after typing (" + why +
-               ")";
+        return engine::Failure("the field '" + path + "' shows '" + field->GetText() +
+                               "' after typing (" + why + ")");
     }
-    return "";
+    return {};
 }
 
 // ---- Device ----
 
-std::string ScriptRunner::Do(const AccelCommand& command) {
+engine::Status ScriptRunner::Do(const AccelCommand& command) {
     acceleration_ = command.acceleration;
     launch_->Input().GetInput().SetAcceleration(acceleration_);
-    return "";
+    return {};
 }
 
-std::string ScriptRunner::Do(const ShakeCommand&) {
+engine::Status ScriptRunner::Do(const ShakeCommand&) {
     engine::Input& input = launch_->Input().GetInput();
     for (const float jolt : kShakeJolts) {
         input.SetAcceleration(acceleration_ + engine::Vector3{jolt, 0, 0});
@@ -316,37 +320,37 @@ std::string ScriptRunner::Do(const ShakeCommand&) {
     }
     input.SetAcceleration(acceleration_);
     launch_->Frames().RunFrames(1);
-    return "";
+    return {};
 }
 
 // ---- Application ----
 
-std::string ScriptRunner::Do(const PauseCommand&) {
+engine::Status ScriptRunner::Do(const PauseCommand&) {
     if (paused_) {
-        return "the game is already paused";
+        return engine::Failure("the game is already paused");
     }
     paused_ = true;
     launch_->World().NotifyPause(true);
-    return "";
+    return {};
 }
 
-std::string ScriptRunner::Do(const ResumeCommand&) {
+engine::Status ScriptRunner::Do(const ResumeCommand&) {
     if (!paused_) {
-        return "the game is not paused";
+        return engine::Failure("the game is not paused");
     }
     paused_ = false;
     launch_->World().NotifyPause(false);
-    return "";
+    return {};
 }
 
-std::string ScriptRunner::Do(const QuitCommand&) {
+engine::Status ScriptRunner::Do(const QuitCommand&) {
     // The store hears the quit after every component and flushes.
     launch_->World().NotifyQuit();
     quit_ = true;
-    return "";
+    return {};
 }
 
-std::string ScriptRunner::Do(const RestartCommand&) {
+engine::Status ScriptRunner::Do(const RestartCommand&) {
     if (!quit_) {
         launch_->World().NotifyQuit();
     }
@@ -358,39 +362,41 @@ std::string ScriptRunner::Do(const RestartCommand&) {
 
 // ---- Outside services ----
 
-std::string ScriptRunner::RecordingOnly(std::string_view withWorkingClients) const {
+engine::Status ScriptRunner::RecordingOnly(std::string_view withWorkingClients) const {
     if (launch_->Services().Mode() == ServicesMode::Recording) {
-        return "";
+        return {};
     }
-    return "needs --services recording (" + std::string(withWorkingClients) + ")";
+    return engine::Failure("needs --services recording (" + std::string(withWorkingClients) + ")");
 }
 
-std::string ScriptRunner::Do(const IdfaCommand& command) {
-    if (std::string refused =
+engine::Status ScriptRunner::Do(const IdfaCommand& command) {
+    if (engine::Status recording =
             RecordingOnly("the desktop platform cannot request the advertising identifier");
-        !refused.empty()) {
-        return refused;
+        !recording) {
+        return recording;
     }
     if (!settings_.manualIdfa) {
-        return "the advertising-identifier request is answered at once; run with --idfa manual";
+        return engine::Failure(
+            "the advertising-identifier request is answered at once; run with --idfa manual");
     }
     sdk::RecordingAdvertisingIdRequest& request = launch_->Services().Recording()->advertisingId;
     if (!request.IsWaiting()) {
-        return "no advertising-identifier request is waiting";
+        return engine::Failure("no advertising-identifier request is waiting");
     }
     request.Answer(command.advertisingId, command.trackingEnabled, command.error);
-    return "";
+    return {};
 }
 
-std::string ScriptRunner::DeliverConversion(bool success, const std::string& text) {
-    if (std::string refused = RecordingOnly(
+engine::Status ScriptRunner::DeliverConversion(bool success, const std::string& text) {
+    if (engine::Status recording = RecordingOnly(
             "the working attribution client answers from its source, BIMBOP_ATTRIBUTION");
-        !refused.empty()) {
-        return refused;
+        !recording) {
+        return recording;
     }
     TranscriptAppsFlyer& appsFlyer = launch_->Services().AppsFlyer();
     if (!appsFlyer.HasListener()) {
-        return "the attribution client has no listener (the analytics module has not started it)";
+        return engine::Failure(
+            "the attribution client has no listener (the analytics module has not started it)");
     }
     // The line goes first: the listener's work (logs, events) follows from it.
     appsFlyer.WriteAnswer(success, text);
@@ -400,44 +406,44 @@ std::string ScriptRunner::DeliverConversion(bool success, const std::string& tex
     } else {
         recording.DeliverConversionDataFail(text);
     }
-    return "";
+    return {};
 }
 
-std::string ScriptRunner::Do(const ConversionCommand& command) {
+engine::Status ScriptRunner::Do(const ConversionCommand& command) {
     return DeliverConversion(true, command.conversionData);
 }
 
-std::string ScriptRunner::Do(const ConversionFailCommand& command) {
+engine::Status ScriptRunner::Do(const ConversionFailCommand& command) {
     return DeliverConversion(false, command.error);
 }
 
-std::string ScriptRunner::Do(const AdReadyCommand& command) {
-    if (std::string refused = RecordingOnly(kInGameAdvert); !refused.empty()) {
-        return refused;
+engine::Status ScriptRunner::Do(const AdReadyCommand& command) {
+    if (engine::Status recording = RecordingOnly(kInGameAdvert); !recording) {
+        return recording;
     }
     adReady_ = command.ready;
     ApplyDeviceSettings();
-    return "";
+    return {};
 }
 
-std::string ScriptRunner::Do(const AdResultCommand& command) {
-    if (std::string refused = RecordingOnly(kInGameAdvert); !refused.empty()) {
-        return refused;
+engine::Status ScriptRunner::Do(const AdResultCommand& command) {
+    if (engine::Status recording = RecordingOnly(kInGameAdvert); !recording) {
+        return recording;
     }
     adResult_ = command.result;
     ApplyDeviceSettings();
-    return "";
+    return {};
 }
 
 // ---- Levels and inspection ----
 
-std::string ScriptRunner::Do(const SolveCommand&) {
+engine::Status ScriptRunner::Do(const SolveCommand&) {
     if (solving_) {
-        return "a level's solution cannot solve";
+        return engine::Failure("a level's solution cannot solve");
     }
     const bimbop::GameManager* manager = bimbop::GameManager::instance.Get();
     if (manager == nullptr) {
-        return "the scene has no level manager";
+        return engine::Failure("the scene has no level manager");
     }
     // A replay from the level map plays another level than the one "levelNo" names.
     const int index = manager->Replaying()
@@ -445,46 +451,50 @@ std::string ScriptRunner::Do(const SolveCommand&) {
                           : launch_->Store().GetInt(bimbop::GameManager::LEVEL_KEY);
     if (index < 0 || static_cast<std::size_t>(index) >= manager->levels.size() ||
         !manager->levels[static_cast<std::size_t>(index)]) {
-        return "the stored level " + std::to_string(index) + " is not one of the " +
-               std::to_string(manager->levels.size()) + " levels";
+        return engine::Failure("the stored level " + std::to_string(index) + " is not one of the " +
+                               std::to_string(manager->levels.size()) + " levels");
     }
     const std::string path = manager->levels[static_cast<std::size_t>(index)]->Path();
     const engine::LevelSolution* solution = launch_->Scene().SolutionFor(path);
     if (solution == nullptr || solution->lines.empty()) {
-        return "the level '" + path + "' carries no solution";
+        return engine::Failure("the level '" + path + "' carries no solution");
     }
     const ParsedScript lines = ParseScriptLines(solution->lines, solution->file);
     if (!lines) {
-        return "the solution of '" + path + "': " + lines.error;
+        return engine::Failure("the solution of '" + path + "': " + lines.error);
     }
     solving_ = true;
-    std::string error;
+    engine::Status done;
     for (const ScriptLine& line : lines.lines) {
-        if (error = Execute(line); !error.empty()) {
+        if (done = Execute(line); !done) {
             break;
         }
     }
     solving_ = false;
-    return error.empty() ? "" : "the solution of '" + path + "': " + error;
+    if (!done) {
+        return engine::Failure("the solution of '" + path + "': " + done.error());
+    }
+    return {};
 }
 
-std::string ScriptRunner::Do(const DumpCommand&) {
+engine::Status ScriptRunner::Do(const DumpCommand&) {
     const auto state = GameStateJson(launch_->World(), launch_->Store());
     if (!state) {
-        return "the scene has no level manager";
+        return engine::Failure("the scene has no level manager");
     }
     transcript_.Write("state", *state);
-    return "";
+    return {};
 }
 
-std::string ScriptRunner::Do(const PrefsCommand&) {
+engine::Status ScriptRunner::Do(const PrefsCommand&) {
     transcript_.Write("prefs", {{"values", engine::StoredValuesJson(launch_->Store())}});
-    return "";
+    return {};
 }
 
-std::string ScriptRunner::Do(const ScreenshotCommand& command) {
+engine::Status ScriptRunner::Do(const ScreenshotCommand& command) {
     if (!screenshotter_) {
-        return "headless play has no renderer; screenshots need the desktop backend";
+        return engine::Failure(
+            "headless play has no renderer; screenshots need the desktop backend");
     }
     return screenshotter_(launch_->World(), command.file);
 }

@@ -10,6 +10,7 @@
 #include "app/scripted_play/headless_launch.h"
 #include "app/scripted_play/script.h"
 #include "app/scripted_play/transcript.h"
+#include "engine/core/result.h"
 #include "engine/math/vector.h"
 #include "sdk/advertising.h"
 
@@ -23,9 +24,9 @@ namespace app {
 /// Main thread only.
 class ScriptRunner {
   public:
-    /// Writes an image of the world to the file; returns an error, or "" on success.
+    /// Writes an image of the world to the file, or fails saying why.
     using Screenshotter =
-        std::function<std::string(engine::World& world, const std::filesystem::path& file)>;
+        std::function<engine::Status(engine::World& world, const std::filesystem::path& file)>;
 
     /// The transcript must outlive the runner.
     ScriptRunner(LaunchSettings settings, Transcript& transcript);
@@ -47,52 +48,52 @@ class ScriptRunner {
     }
 
   private:
-    /// Makes and starts a new launch; returns an error, or "".
-    std::string StartLaunch();
-    /// Runs one command; returns an error, or "".
-    std::string Execute(const ScriptLine& line);
-    /// Why the command may not run in the game's present state, or "".
-    std::string Refusal(const Command& command) const;
+    /// Makes and starts a new launch, or fails saying why.
+    engine::Status StartLaunch();
+    /// Runs one command, or fails saying why.
+    engine::Status Execute(const ScriptLine& line);
+    /// Success when the command may run in the game's present state, else why not.
+    engine::Status Refusal(const Command& command) const;
     void ApplyDeviceSettings();
-    /// Empty with the recording clients; otherwise why the command needs them, with what
+    /// Success with the recording clients; otherwise why the command needs them, with what
     /// the working clients do instead.
-    std::string RecordingOnly(std::string_view withWorkingClients) const;
+    engine::Status RecordingOnly(std::string_view withWorkingClients) const;
     /// Hands conversion data (success) or its failure to the recording attribution client's
-    /// listener; returns an error, or "".
-    std::string DeliverConversion(bool success, const std::string& text);
+    /// listener, or fails saying why.
+    engine::Status DeliverConversion(bool success, const std::string& text);
 
-    std::string Do(const FramesCommand& command);
-    std::string Do(const WaitCommand& command);
-    std::string Do(const ClickCommand& command);
-    std::string Do(const PressCommand& command);
-    std::string Do(const ReleaseCommand& command);
-    std::string Do(const HoldCommand& command);
-    std::string Do(const TapCommand& command);
-    std::string Do(const DragCommand& command);
-    std::string Do(const TypeCommand& command);
-    std::string Do(const AccelCommand& command);
-    std::string Do(const ShakeCommand& command);
-    std::string Do(const PauseCommand& command);
-    std::string Do(const ResumeCommand& command);
-    std::string Do(const QuitCommand& command);
-    std::string Do(const RestartCommand& command);
-    std::string Do(const IdfaCommand& command);
-    std::string Do(const ConversionCommand& command);
-    std::string Do(const ConversionFailCommand& command);
-    std::string Do(const AdReadyCommand& command);
-    std::string Do(const AdResultCommand& command);
-    std::string Do(const SolveCommand& command);
-    std::string Do(const DumpCommand& command);
-    std::string Do(const PrefsCommand& command);
-    std::string Do(const ScreenshotCommand& command);
+    engine::Status Do(const FramesCommand& command);
+    engine::Status Do(const WaitCommand& command);
+    engine::Status Do(const ClickCommand& command);
+    engine::Status Do(const PressCommand& command);
+    engine::Status Do(const ReleaseCommand& command);
+    engine::Status Do(const HoldCommand& command);
+    engine::Status Do(const TapCommand& command);
+    engine::Status Do(const DragCommand& command);
+    engine::Status Do(const TypeCommand& command);
+    engine::Status Do(const AccelCommand& command);
+    engine::Status Do(const ShakeCommand& command);
+    engine::Status Do(const PauseCommand& command);
+    engine::Status Do(const ResumeCommand& command);
+    engine::Status Do(const QuitCommand& command);
+    engine::Status Do(const RestartCommand& command);
+    engine::Status Do(const IdfaCommand& command);
+    engine::Status Do(const ConversionCommand& command);
+    engine::Status Do(const ConversionFailCommand& command);
+    engine::Status Do(const AdReadyCommand& command);
+    engine::Status Do(const AdResultCommand& command);
+    engine::Status Do(const SolveCommand& command);
+    engine::Status Do(const DumpCommand& command);
+    engine::Status Do(const PrefsCommand& command);
+    engine::Status Do(const ScreenshotCommand& command);
 
     /// Puts the finger down on the target and runs the frame that takes it in.
-    std::string PressOn(const std::string& target);
+    engine::Status PressOn(const std::string& target);
     /// Lifts the finger from the target it is down on and runs the frame that takes it in.
-    std::string ReleaseFrom(const std::string& target);
+    engine::Status ReleaseFrom(const std::string& target);
     /// A screen point for a drag's end.
-    std::string DestinationPoint(const DragDestination& to, engine::Vector2& screen);
-    engine::SceneObject* Target(const std::string& target, std::string& error);
+    engine::Status DestinationPoint(const DragDestination& to, engine::Vector2& screen);
+    engine::Result<engine::SceneObject*> Target(const std::string& target);
 
     LaunchSettings settings_;
     Transcript& transcript_;

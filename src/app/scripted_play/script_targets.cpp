@@ -19,8 +19,8 @@ bool IsInside(const engine::SceneObject& inner, const engine::SceneObject& outer
 
 }  // namespace
 
-engine::SceneObject* FindTarget(const engine::World& world, std::string_view target,
-                                std::string& error) {
+engine::Result<engine::SceneObject*> FindTarget(const engine::World& world,
+                                                std::string_view target) {
     if (engine::SceneObject* object = world.Find(target);
         object != nullptr && !object->IsDestroyPending()) {
         return object;
@@ -35,36 +35,36 @@ engine::SceneObject* FindTarget(const engine::World& world, std::string_view tar
         return named.front();
     }
     if (named.empty()) {
-        error = "no object '" + std::string(target) + "' (neither a path nor a name)";
-        return nullptr;
+        return engine::Failure("no object '" + std::string(target) +
+                               "' (neither a path nor a name)");
     }
-    error = "'" + std::string(target) + "' names " + std::to_string(named.size()) +
-            " objects; write the path of one:";
+    std::string shared = "'" + std::string(target) + "' names " + std::to_string(named.size()) +
+                         " objects; write the path of one:";
     for (const engine::SceneObject* object : named) {
-        error += " " + object->Path();
+        shared += " " + object->Path();
     }
-    return nullptr;
+    return engine::Failure(std::move(shared));
 }
 
 engine::Vector2 ScreenPointOf(const engine::Camera& camera, const engine::SceneObject& object) {
     return camera.WorldToScreen(object.GetTransform().Position().XY());
 }
 
-std::string WhyNotTouchable(const engine::World& world, const engine::Camera& camera,
-                            const engine::SceneObject& object) {
+engine::Status CheckTouchable(const engine::World& world, const engine::Camera& camera,
+                              const engine::SceneObject& object) {
     if (!object.ActiveInHierarchy()) {
-        return "'" + object.Path() + "' is not active";
+        return engine::Failure("'" + object.Path() + "' is not active");
     }
     const engine::Vector2 point = object.GetTransform().Position().XY();
     const engine::SceneObject* hit =
         engine::RaycastUi(engine::RefreshCanvases(world, camera), point);
     if (hit == nullptr) {
-        return "nothing at '" + object.Path() + "' takes the pointer";
+        return engine::Failure("nothing at '" + object.Path() + "' takes the pointer");
     }
     if (!IsInside(*hit, object)) {
-        return "'" + hit->Path() + "' covers '" + object.Path() + "'";
+        return engine::Failure("'" + hit->Path() + "' covers '" + object.Path() + "'");
     }
-    return "";
+    return {};
 }
 
 }  // namespace app

@@ -9,16 +9,17 @@ extern "C" {
 int bimbop_page_url_verdict(const char* url);
 }
 
-std::string sdk::CheckEndpointUrl(std::string_view url) {
+engine::Status sdk::CheckEndpointUrl(std::string_view url) {
     const std::string text(url);
     switch (bimbop_page_url_verdict(text.c_str())) {
         case 0:
             return {};
         case 1:
-            return "'" + text + "' is not a URL";
+            return engine::Failure("'" + text + "' is not a URL");
         case 2:
-            return "'" + text + "' is neither https nor http";
+            return engine::Failure("'" + text + "' is neither https nor http");
         default:
-            return "'" + text + "' is plain http to a host that is not loopback; use https";
+            return engine::Failure("'" + text +
+                                   "' is plain http to a host that is not loopback; use https");
     }
 }

@@ -45,27 +45,28 @@ const Operation* OperationRegistry::Find(std::string_view type, std::string_view
     return it == typeIt->second.end() ? nullptr : &it->second;
 }
 
-std::string OperationRegistry::Check(std::string_view type, std::string_view name,
-                                     ArgumentKind argument) const {
+Status OperationRegistry::Check(std::string_view type, std::string_view name,
+                                ArgumentKind argument) const {
     const Operation* operation = Find(type, name);
     if (operation == nullptr) {
-        return "component type '" + std::string(type) + "' has no operation '" + std::string(name) +
-               "'";
+        return Failure("component type '" + std::string(type) + "' has no operation '" +
+                       std::string(name) + "'");
     }
     if (operation->argument != argument) {
-        return "operation '" + std::string(name) + "' of component type '" + std::string(type) +
-               "' takes " + std::string(ArgumentKindName(operation->argument)) + ", not " +
-               std::string(ArgumentKindName(argument));
+        return Failure("operation '" + std::string(name) + "' of component type '" +
+                       std::string(type) + "' takes " +
+                       std::string(ArgumentKindName(operation->argument)) + ", not " +
+                       std::string(ArgumentKindName(argument)));
     }
-    return "";
+    return {};
 }
 
 bool OperationRegistry::Call(Component& target, std::string_view name,
                              const OperationArgument& argument) {
     const OperationRegistry& registry = Instance();
-    const std::string problem = registry.Check(target.TypeName(), name, KindOf(argument));
-    if (!problem.empty()) {
-        Log::Error(problem);
+    const Status found = registry.Check(target.TypeName(), name, KindOf(argument));
+    if (!found) {
+        Log::Error(found.error());
         return false;
     }
     registry.Find(target.TypeName(), name)->call(target, argument);

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "engine/core/handle.h"
+#include "engine/core/result.h"
 
 namespace engine {
 
@@ -59,8 +60,8 @@ class OperationRegistry {
     /// component type and the operation, when there is none or the argument kind differs.
     static bool Call(Component& target, std::string_view name, const OperationArgument& argument);
 
-    /// Why a lookup fails, or "" when the operation exists and takes the argument kind.
-    std::string Check(std::string_view type, std::string_view name, ArgumentKind argument) const;
+    /// Success when the operation exists and takes the argument kind, else why a lookup fails.
+    Status Check(std::string_view type, std::string_view name, ArgumentKind argument) const;
 
   private:
     void Add(std::string_view type, Operation operation);

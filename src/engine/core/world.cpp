@@ -391,10 +391,10 @@ void World::SweepDestroyed() {
 }
 
 bool World::Schedule(Component& target, std::string_view name, double delay) {
-    const std::string problem =
+    const Status found =
         OperationRegistry::Instance().Check(target.TypeName(), name, ArgumentKind::None);
-    if (!problem.empty()) {
-        Log::Error("Invoke: " + problem);
+    if (!found) {
+        Log::Error("Invoke: " + found.error());
         return false;
     }
     delayedCalls_.push_back({MakeHandle(&target), std::string(name), time_.time + delay});

@@ -48,28 +48,25 @@ void Translations::SetCatalogueRoot(std::filesystem::path root) {
 Translations::Translations()
     : language_(kSourceLanguage), locale_(CatalogueLocale(kSourceLanguage, {})) {}
 
-bool Translations::Use(std::string_view language, std::string& error,
-                       const std::filesystem::path& root) {
+Status Translations::Use(std::string_view language, const std::filesystem::path& root) {
     if (FindLanguage(language) == nullptr) {
-        error = "unknown language '" + std::string(language) +
-                "' (languages: " + LanguageCodeList() + ")";
-        return false;
+        return Failure("unknown language '" + std::string(language) +
+                       "' (languages: " + LanguageCodeList() + ")");
     }
     language_ = language;
     if (language == kSourceLanguage) {
         locale_ = CatalogueLocale(kSourceLanguage, {});
-        return true;
+        return {};
     }
     locale_ = CatalogueLocale(language, root);
     const std::filesystem::path catalogue =
         root / std::string(language) / "LC_MESSAGES" / (std::string(kDomain) + ".mo");
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(catalogue, ignored)) {
-        error = "no catalogue for language '" + std::string(language) + "' at " +
-                catalogue.string() + "; its texts read as English";
-        return false;
+        return Failure("no catalogue for language '" + std::string(language) + "' at " +
+                       catalogue.string() + "; its texts read as English");
     }
-    return true;
+    return {};
 }
 
 std::string Translations::Text(std::string_view english) const {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/result.h"
+
 namespace engine {
 
 /// The texts players read in the current language, from the GNU gettext catalogues
@@ -29,12 +31,11 @@ class Translations {
     /// English, with no catalogue.
     Translations();
 
-    /// Switches to a shipped language (see Languages()) with its catalogue from `root`. False,
-    /// with `error` naming the code or the missing catalogue file, when the code is not a
-    /// shipped language (nothing changes) or the catalogue is missing (the language is taken
-    /// and its texts read as English).
-    bool Use(std::string_view language, std::string& error,
-             const std::filesystem::path& root = CatalogueRoot());
+    /// Switches to a shipped language (see Languages()) with its catalogue from `root`. Fails,
+    /// naming the code or the missing catalogue file, when the code is not a shipped language
+    /// (nothing changes) or the catalogue is missing (the language is taken and its texts read
+    /// as English).
+    Status Use(std::string_view language, const std::filesystem::path& root = CatalogueRoot());
     /// The current language's code ("en", "de", "pt_BR", …).
     const std::string& Language() const { return language_; }
 

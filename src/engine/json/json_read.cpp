@@ -32,28 +32,24 @@ std::string Describe(const nlohmann::json& found) {
 
 }  // namespace
 
-std::optional<nlohmann::json> ParseObject(std::string_view text, std::string& error) {
+Result<nlohmann::json> ParseObject(std::string_view text) {
     nlohmann::json document;
     // Every library error means unreadable text: besides syntax errors, a number beyond the
     // range of a double is reported as out_of_range.
     try {
         document = nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& failure) {
-        error = std::string("unreadable JSON: ") + failure.what();
-        return std::nullopt;
+        return Failure(std::string("unreadable JSON: ") + failure.what());
     }
     if (!document.is_object()) {
-        error = "top level: expected object, got " + Describe(document);
-        return std::nullopt;
+        return Failure("top level: expected object, got " + Describe(document));
     }
     return document;
 }
 
-bool TypeError(const JsonPath* path, std::string_view expected, const nlohmann::json& found,
-               std::string& error) {
-    error = "member '" + PathText(path) + "': expected " + std::string(expected) + ", got " +
-            Describe(found);
-    return false;
+Failure TypeError(const JsonPath* path, std::string_view expected, const nlohmann::json& found) {
+    return Failure("member '" + PathText(path) + "': expected " + std::string(expected) + ", got " +
+                   Describe(found));
 }
 
 std::string IntegerTypeName(std::size_t bits, bool is_signed) {

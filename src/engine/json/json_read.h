@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/result.h"
 #include "engine/json/json_field.h"
 
 namespace engine::json_detail {
@@ -28,25 +29,23 @@ struct JsonPath {
     std::size_t index = 0;
 };
 
-/// The document in `text`, or nullopt with `error` set when it is unreadable or not an object.
-std::optional<nlohmann::json> ParseObject(std::string_view text, std::string& error);
+/// The document in `text`, or the failure when it is unreadable or not an object.
+Result<nlohmann::json> ParseObject(std::string_view text);
 
-/// Sets `error` to `member '<path>': expected <expected>, got <what the document holds>`.
-/// Returns false so that readers can `return TypeError(...)`.
-bool TypeError(const JsonPath* path, std::string_view expected, const nlohmann::json& found,
-               std::string& error);
+/// The failure `member '<path>': expected <expected>, got <what the document holds>`.
+Failure TypeError(const JsonPath* path, std::string_view expected, const nlohmann::json& found);
 
 /// "32-bit integer", "unsigned 16-bit integer" and so on.
 std::string IntegerTypeName(std::size_t bits, bool is_signed);
 
 template <typename T>
-bool ReadValue(nlohmann::json& json, T& value, const JsonPath* path, std::string& error);
+Status ReadValue(nlohmann::json& json, T& value, const JsonPath* path);
 
 template <JsonRecord T>
-bool ReadRecord(nlohmann::json& object, T& record, const JsonPath* path, std::string& error) {
+Status ReadRecord(nlohmann::json& object, T& record, const JsonPath* path) {
     static_assert(FieldNamesAreDistinct<T>(), "two fields of the record share a JSON name");
     constexpr auto fields = T::JsonFields();
-    auto read_member = [&](const auto& field) {
+    auto read_member = [&](const auto& field) -> Status {
         auto found = object.find(field.Name());
         for (std::string_view alias : field.Aliases()) {
             if (found != object.end()) {
@@ -55,65 +54,71 @@ bool ReadRecord(nlohmann::json& object, T& record, const JsonPath* path, std::st
             found = object.find(alias);
         }
         if (found == object.end()) {
-            return true;
+            return {};
         }
         const JsonPath member{path, field.Name()};
-        return ReadValue(found.value(), record.*field.MemberPointer(), &member, error);
+        return ReadValue(found.value(), record.*field.MemberPointer(), &member);
     };
-    return std::apply([&](const auto&... field) { return (read_member(field) && ...); }, fields);
+    Status status;
+    std::apply(
+        [&](const auto&... field) {
+            static_cast<void>(((status = read_member(field)).ok() && ...));
+        },
+        fields);
+    return status;
 }
 
 template <std::integral T>
-bool ReadInteger(const nlohmann::json& json, T& value, const JsonPath* path, std::string& error) {
+Status ReadInteger(const nlohmann::json& json, T& value, const JsonPath* path) {
     // Fractions and exponents are not integers, even when their value is whole.
     if (!json.is_number_integer()) {
-        return TypeError(path, "integer", json, error);
+        return TypeError(path, "integer", json);
     }
     const bool is_unsigned = json.is_number_unsigned();
     const auto as_unsigned = json.get<std::uint64_t>();
     const auto as_signed = json.get<std::int64_t>();
     if (is_unsigned ? !std::in_range<T>(as_unsigned) : !std::in_range<T>(as_signed)) {
         constexpr std::size_t bits = std::numeric_limits<T>::digits + std::is_signed_v<T>;
-        return TypeError(path, IntegerTypeName(bits, std::is_signed_v<T>), json, error);
+        return TypeError(path, IntegerTypeName(bits, std::is_signed_v<T>), json);
     }
     value = is_unsigned ? static_cast<T>(as_unsigned) : static_cast<T>(as_signed);
-    return true;
+    return {};
 }
 
 template <typename T>
-bool ReadValue(nlohmann::json& json, T& value, const JsonPath* path, std::string& error) {
+Status ReadValue(nlohmann::json& json, T& value, const JsonPath* path) {
     if constexpr (std::is_same_v<T, std::string>) {
         if (!json.is_string()) {
-            return TypeError(path, "string", json, error);
+            return TypeError(path, "string", json);
         }
         value = std::move(json.get_ref<std::string&>());
-        return true;
+        return {};
     } else if constexpr (std::is_same_v<T, bool>) {
         if (!json.is_boolean()) {
-            return TypeError(path, "boolean", json, error);
+            return TypeError(path, "boolean", json);
         }
         value = json.get<bool>();
-        return true;
+        return {};
     } else if constexpr (std::integral<T>) {
-        return ReadInteger(json, value, path, error);
+        return ReadInteger(json, value, path);
     } else if constexpr (std::is_enum_v<T>) {
         std::underlying_type_t<T> underlying{};
-        if (!ReadInteger(json, underlying, path, error)) {
-            return false;
+        if (Status read = ReadInteger(json, underlying, path); !read) {
+            return read;
         }
         value = static_cast<T>(underlying);
-        return true;
+        return {};
     } else if constexpr (JsonRecord<T>) {
         if (!json.is_object()) {
-            return TypeError(path, "object", json, error);
+            return TypeError(path, "object", json);
         }
-        return ReadRecord(json, value, path, error);
+        return ReadRecord(json, value, path);
     } else {
         static_assert(kIsVector<T>,
                       "JSON records hold strings, integers, booleans, enums, records and "
                       "vectors of these");
         if (!json.is_array()) {
-            return TypeError(path, "array", json, error);
+            return TypeError(path, "array", json);
         }
         auto& elements = json.get_ref<nlohmann::json::array_t&>();
         value.clear();
@@ -121,12 +126,12 @@ bool ReadValue(nlohmann::json& json, T& value, const JsonPath* path, std::string
         for (std::size_t i = 0; i < elements.size(); ++i) {
             const JsonPath element_path{path, {}, i};
             typename T::value_type element{};
-            if (!ReadValue(elements[i], element, &element_path, error)) {
-                return false;
+            if (Status read = ReadValue(elements[i], element, &element_path); !read) {
+                return read;
             }
             value.push_back(std::move(element));
         }
-        return true;
+        return {};
     }
 }
 

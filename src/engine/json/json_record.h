@@ -4,9 +4,9 @@
 #include <string_view>
 #include <type_traits>
 
+#include "engine/core/result.h"
 #include "engine/json/json_field.h"
 #include "engine/json/json_read.h"
-#include "engine/json/json_result.h"
 #include "engine/json/json_write.h"
 
 namespace engine {
@@ -30,17 +30,16 @@ std::string ToJson(const T& record) {
 /// or earlier name, missing ones keep their fresh values, unknown ones are ignored.
 /// Unreadable text and members of the wrong type are reported in the result, never thrown.
 template <JsonRecord T>
-requires std::is_default_constructible_v<T> JsonResult<T> FromJson(std::string_view text) {
-    std::string error;
-    auto document = json_detail::ParseObject(text, error);
+requires std::is_default_constructible_v<T> Result<T> FromJson(std::string_view text) {
+    auto document = json_detail::ParseObject(text);
     if (!document) {
-        return JsonResult<T>::Failure(std::move(error));
+        return Failure(document.error());
     }
     T record{};
-    if (!json_detail::ReadRecord(*document, record, nullptr, error)) {
-        return JsonResult<T>::Failure(std::move(error));
+    if (Status read = json_detail::ReadRecord(document.value(), record, nullptr); !read) {
+        return Failure(read.error());
     }
-    return JsonResult<T>::Success(std::move(record));
+    return record;
 }
 
 }  // namespace engine

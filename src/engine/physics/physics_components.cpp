@@ -18,17 +18,18 @@ void AddColliderFields(ComponentFields<T> fields) {
     fields.template Setter<bool>("isTrigger",
                                  [](T& collider, bool trigger) { collider.SetTrigger(trigger); });
     fields.Custom(
-        "layer", [](T& collider, const nlohmann::json& value, const FieldContext& context) {
+        "layer",
+        [](T& collider, const nlohmann::json& value, const FieldContext& context) -> Status {
             int layer = 0;
-            if (std::string error = FieldCodec<int>::Read(value, context, layer); !error.empty()) {
-                return error;
+            if (Status status = FieldCodec<int>::Read(value, context, layer); !status) {
+                return status;
             }
             if (layer < 0 || layer >= kLayerCount) {
-                return "layer " + std::to_string(layer) + " is outside 0.." +
-                       std::to_string(kLayerCount - 1);
+                return Failure("layer " + std::to_string(layer) + " is outside 0.." +
+                               std::to_string(kLayerCount - 1));
             }
             collider.SetLayer(layer);
-            return std::string();
+            return {};
         });
 }
 

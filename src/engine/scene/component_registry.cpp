@@ -6,40 +6,39 @@ namespace engine {
 
 namespace {
 
-std::string ReadRotation(Transform& transform, const nlohmann::json& value,
-                         const FieldContext& context) {
+Status ReadRotation(Transform& transform, const nlohmann::json& value,
+                    const FieldContext& context) {
     if (value.is_number()) {
         transform.SetLocalEulerAngles({0, 0, value.get<float>()});
-        return "";
+        return {};
     }
     Vector3 euler;
     if (!value.is_array() || value.size() != 3) {
-        return scene_detail::Expected("a z angle or [x, y, z] angles", value);
+        return Failure(scene_detail::Expected("a z angle or [x, y, z] angles", value));
     }
-    if (std::string error = FieldCodec<Vector3>::Read(value, context, euler); !error.empty()) {
-        return error;
+    if (Status status = FieldCodec<Vector3>::Read(value, context, euler); !status) {
+        return status;
     }
     transform.SetLocalEulerAngles(euler);
-    return "";
+    return {};
 }
 
-std::string ReadScale(Transform& transform, const nlohmann::json& value,
-                      const FieldContext& context) {
+Status ReadScale(Transform& transform, const nlohmann::json& value, const FieldContext& context) {
     if (value.is_number()) {
         const float uniform = value.get<float>();
         transform.SetLocalScale({uniform, uniform, uniform});
-        return "";
+        return {};
     }
     Vector3 scale;
-    if (std::string error = FieldCodec<Vector3>::Read(value, context, scale); !error.empty()) {
-        return error;
+    if (Status status = FieldCodec<Vector3>::Read(value, context, scale); !status) {
+        return status;
     }
     // A 2D scale leaves depth alone rather than flattening it to 0.
     if (value.size() == 2) {
         scale.z = 1;
     }
     transform.SetLocalScale(scale);
-    return "";
+    return {};
 }
 
 }  // namespace
@@ -52,11 +51,11 @@ ComponentRegistry::ComponentRegistry() {
     transformFields_.Add("position", [](Transform& transform, const nlohmann::json& value,
                                         const FieldContext& context) {
         Vector3 position;
-        std::string error = FieldCodec<Vector3>::Read(value, context, position);
-        if (error.empty()) {
+        Status status = FieldCodec<Vector3>::Read(value, context, position);
+        if (status) {
             transform.SetLocalPosition(position);
         }
-        return error;
+        return status;
     });
     transformFields_.Add("rotation", ReadRotation);
     transformFields_.Add("scale", ReadScale);
@@ -68,11 +67,11 @@ ComponentTypeInfo& ComponentRegistry::Add(std::string name) {
     info.fields.Add("enabled", [](Component& component, const nlohmann::json& value,
                                   const FieldContext& context) {
         bool enabled = true;
-        std::string error = FieldCodec<bool>::Read(value, context, enabled);
-        if (error.empty()) {
+        Status status = FieldCodec<bool>::Read(value, context, enabled);
+        if (status) {
             component.SetEnabled(enabled);
         }
-        return error;
+        return status;
     });
     return info;
 }

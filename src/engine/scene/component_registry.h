@@ -16,11 +16,11 @@
 
 namespace engine {
 
-/// Reads one field's JSON value into its owner (a component or a transform); returns "" on
-/// success, else what is wrong with the value.
+/// Reads one field's JSON value into its owner (a component or a transform); fails with what
+/// is wrong with the value.
 template <typename Owner>
 using FieldReader =
-    std::function<std::string(Owner& owner, const nlohmann::json& value, const FieldContext&)>;
+    std::function<Status(Owner& owner, const nlohmann::json& value, const FieldContext&)>;
 
 /// The fields that scene files may set on one kind of owner, by name, in registration order.
 template <typename Owner>
@@ -100,11 +100,11 @@ class ComponentFields {
                    [set = std::move(set)](Component& owner, const nlohmann::json& value,
                                           const FieldContext& context) {
                        V read{};
-                       std::string error = FieldCodec<V>::Read(value, context, read);
-                       if (error.empty()) {
+                       Status status = FieldCodec<V>::Read(value, context, read);
+                       if (status) {
                            set(static_cast<T&>(owner), std::move(read));
                        }
-                       return error;
+                       return status;
                    });
         return *this;
     }
@@ -125,12 +125,12 @@ class ComponentFields {
         table_.Add(std::move(name), [set](Component& owner, const nlohmann::json& value,
                                           const FieldContext& context) {
             std::string english;
-            std::string error = FieldCodec<std::string>::Read(value, context, english);
-            if (error.empty()) {
+            Status status = FieldCodec<std::string>::Read(value, context, english);
+            if (status) {
                 (static_cast<T&>(owner).*set)(std::string(context.TranslationContext()),
                                               std::move(english));
             }
-            return error;
+            return status;
         });
         return *this;
     }
@@ -139,7 +139,7 @@ class ComponentFields {
     /// as FieldCodec::Read.
     ComponentFields& Custom(
         std::string name,
-        std::function<std::string(T&, const nlohmann::json&, const FieldContext&)> read) {
+        std::function<Status(T&, const nlohmann::json&, const FieldContext&)> read) {
         table_.Add(std::move(name),
                    [read = std::move(read)](Component& owner, const nlohmann::json& value,
                                             const FieldContext& context) {

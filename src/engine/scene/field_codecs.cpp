@@ -23,38 +23,40 @@ std::string Expected(std::string_view what, const nlohmann::json& found) {
     return "expected " + std::string(what) + ", got " + got;
 }
 
-std::string ReadObjectPath(const nlohmann::json& value, const FieldContext& context,
-                           SceneObject*& out) {
+Status ReadObjectPath(const nlohmann::json& value, const FieldContext& context, SceneObject*& out) {
     out = nullptr;
     if (value.is_null()) {
-        return "";
+        return {};
     }
     if (!value.is_string()) {
-        return Expected("an object path or null", value);
+        return Failure(Expected("an object path or null", value));
     }
-    std::string error;
-    out = context.Resolve(value.get_ref<const std::string&>(), error);
-    return error;
+    Result<SceneObject*> found = context.Resolve(value.get_ref<const std::string&>());
+    if (!found) {
+        return Failure(found.error());
+    }
+    out = *found;
+    return {};
 }
 
-std::string ReadComponentPath(const nlohmann::json& value, const FieldContext& context,
-                              SceneObject*& out, std::string& type) {
+Status ReadComponentPath(const nlohmann::json& value, const FieldContext& context,
+                         SceneObject*& out, std::string& type) {
     type.clear();
     if (!value.is_object()) {
         return ReadObjectPath(value, context, out);
     }
     for (const auto& [key, member] : value.items()) {
         if (key != "path" && key != "type") {
-            return "unknown member '" + key + "' of a component reference";
+            return Failure("unknown member '" + key + "' of a component reference");
         }
     }
     const auto path = value.find("path");
     if (path == value.end()) {
-        return "component reference without 'path'";
+        return Failure("component reference without 'path'");
     }
     if (const auto named = value.find("type"); named != value.end()) {
         if (!named->is_string()) {
-            return "component reference 'type': " + Expected("a string", *named);
+            return Failure("component reference 'type': " + Expected("a string", *named));
         }
         type = named->get<std::string>();
     }
@@ -68,84 +70,84 @@ std::string NoComponent(const SceneObject& object, std::string_view type) {
     return "object '" + object.Path() + "' has no component of type '" + std::string(type) + "'";
 }
 
-std::string ReadEnum(const nlohmann::json& value, const std::vector<std::string_view>& names,
-                     int& index, int& raw) {
+Status ReadEnum(const nlohmann::json& value, const std::vector<std::string_view>& names, int& index,
+                int& raw) {
     index = -1;
     if (value.is_number_integer()) {
         if (!FitsInInt(value)) {
-            return "enumeration value " + value.dump() + " does not fit in 32 bits";
+            return Failure("enumeration value " + value.dump() + " does not fit in 32 bits");
         }
         raw = value.get<int>();
-        return "";
+        return {};
     }
     std::string list;
     for (std::size_t i = 0; i < names.size(); ++i) {
         list += (i == 0 ? "" : ", ") + std::string(names[i]);
     }
     if (!value.is_string()) {
-        return Expected("one of " + list, value);
+        return Failure(Expected("one of " + list, value));
     }
     const auto& name = value.get_ref<const std::string&>();
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i] == name) {
             index = static_cast<int>(i);
-            return "";
+            return {};
         }
     }
-    return "'" + name + "' is not one of " + list;
+    return Failure("'" + name + "' is not one of " + list);
 }
 
 }  // namespace scene_detail
 
 using scene_detail::Expected;
 
-std::string FieldCodec<bool>::Read(const nlohmann::json& value, const FieldContext&, bool& out) {
+Status FieldCodec<bool>::Read(const nlohmann::json& value, const FieldContext&, bool& out) {
     if (!value.is_boolean()) {
-        return Expected("a boolean", value);
+        return Failure(Expected("a boolean", value));
     }
     out = value.get<bool>();
-    return "";
+    return {};
 }
 
-std::string FieldCodec<int>::Read(const nlohmann::json& value, const FieldContext&, int& out) {
+Status FieldCodec<int>::Read(const nlohmann::json& value, const FieldContext&, int& out) {
     if (!value.is_number_integer()) {
-        return Expected("an integer", value);
+        return Failure(Expected("an integer", value));
     }
     if (!FitsInInt(value)) {
-        return "integer " + value.dump() + " does not fit in 32 bits";
+        return Failure("integer " + value.dump() + " does not fit in 32 bits");
     }
     out = value.get<int>();
-    return "";
+    return {};
 }
 
-std::string FieldCodec<float>::Read(const nlohmann::json& value, const FieldContext&, float& out) {
+Status FieldCodec<float>::Read(const nlohmann::json& value, const FieldContext&, float& out) {
     if (!value.is_number()) {
-        return Expected("a number", value);
+        return Failure(Expected("a number", value));
     }
     out = value.get<float>();
-    return "";
+    return {};
 }
 
-std::string FieldCodec<std::string>::Read(const nlohmann::json& value, const FieldContext&,
-                                          std::string& out) {
+Status FieldCodec<std::string>::Read(const nlohmann::json& value, const FieldContext&,
+                                     std::string& out) {
     if (!value.is_string()) {
-        return Expected("a string", value);
+        return Failure(Expected("a string", value));
     }
     out = value.get<std::string>();
-    return "";
+    return {};
 }
 
 namespace {
 
 // Reads `count` numbers of an array into `out`, whose length the caller has checked.
-std::string ReadNumbers(const nlohmann::json& value, float* out, std::size_t count) {
+Status ReadNumbers(const nlohmann::json& value, float* out, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         if (!value[i].is_number()) {
-            return "item " + std::to_string(i) + ": " + Expected("a number", value[i]);
+            return Failure("item " + std::to_string(i) + ": " + Expected("a number", value[i]));
         }
         out[i] = value[i].get<float>();
     }
-    return "";
+    return {};
 }
 
 // One hex channel "RR" as 0..1, or a negative number when it is not hex.
@@ -160,143 +162,140 @@ float HexChannel(std::string_view digits) {
 
 }  // namespace
 
-std::string FieldCodec<Vector2>::Read(const nlohmann::json& value, const FieldContext&,
-                                      Vector2& out) {
+Status FieldCodec<Vector2>::Read(const nlohmann::json& value, const FieldContext&, Vector2& out) {
     if (!value.is_array() || value.size() != 2) {
-        return Expected("[x, y]", value);
+        return Failure(Expected("[x, y]", value));
     }
     float numbers[2];
-    if (std::string error = ReadNumbers(value, numbers, 2); !error.empty()) {
-        return error;
+    if (Status status = ReadNumbers(value, numbers, 2); !status) {
+        return status;
     }
     out = {numbers[0], numbers[1]};
-    return "";
+    return {};
 }
 
-std::string FieldCodec<Vector3>::Read(const nlohmann::json& value, const FieldContext&,
-                                      Vector3& out) {
+Status FieldCodec<Vector3>::Read(const nlohmann::json& value, const FieldContext&, Vector3& out) {
     if (!value.is_array() || (value.size() != 2 && value.size() != 3)) {
-        return Expected("[x, y, z] or [x, y]", value);
+        return Failure(Expected("[x, y, z] or [x, y]", value));
     }
     float numbers[3] = {0, 0, 0};
-    if (std::string error = ReadNumbers(value, numbers, value.size()); !error.empty()) {
-        return error;
+    if (Status status = ReadNumbers(value, numbers, value.size()); !status) {
+        return status;
     }
     out = {numbers[0], numbers[1], numbers[2]};
-    return "";
+    return {};
 }
 
-std::string FieldCodec<Color>::Read(const nlohmann::json& value, const FieldContext&, Color& out) {
+Status FieldCodec<Color>::Read(const nlohmann::json& value, const FieldContext&, Color& out) {
     constexpr std::string_view kForms = "[r, g, b], [r, g, b, a], \"#RRGGBB\" or \"#RRGGBBAA\"";
     if (value.is_string()) {
         const auto& text = value.get_ref<const std::string&>();
         if (text.empty() || text[0] != '#' || (text.size() != 7 && text.size() != 9)) {
-            return "colour '" + text + "' is not " + std::string(kForms);
+            return Failure("colour '" + text + "' is not " + std::string(kForms));
         }
         float channels[4] = {1, 1, 1, 1};
         for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
             channels[i] = HexChannel(std::string_view(text).substr(1 + i * 2, 2));
             if (channels[i] < 0) {
-                return "colour '" + text + "' has a digit that is not hexadecimal";
+                return Failure("colour '" + text + "' has a digit that is not hexadecimal");
             }
         }
         out = {channels[0], channels[1], channels[2], channels[3]};
-        return "";
+        return {};
     }
     if (!value.is_array() || (value.size() != 3 && value.size() != 4)) {
-        return Expected(kForms, value);
+        return Failure(Expected(kForms, value));
     }
     float channels[4] = {1, 1, 1, 1};
-    if (std::string error = ReadNumbers(value, channels, value.size()); !error.empty()) {
-        return error;
+    if (Status status = ReadNumbers(value, channels, value.size()); !status) {
+        return status;
     }
     out = {channels[0], channels[1], channels[2], channels[3]};
-    return "";
+    return {};
 }
 
-std::string FieldCodec<Handle<SceneObject>>::Read(const nlohmann::json& value,
-                                                  const FieldContext& context,
-                                                  Handle<SceneObject>& out) {
+Status FieldCodec<Handle<SceneObject>>::Read(const nlohmann::json& value,
+                                             const FieldContext& context,
+                                             Handle<SceneObject>& out) {
     SceneObject* object = nullptr;
-    std::string error = scene_detail::ReadObjectPath(value, context, object);
+    Status status = scene_detail::ReadObjectPath(value, context, object);
     out = object == nullptr ? Handle<SceneObject>() : object->GetHandle();
-    return error;
+    return status;
 }
 
 namespace {
 
 // The argument of a binding, read as the kind its operation takes.
-std::string ReadArgument(const nlohmann::json* value, ArgumentKind kind,
-                         const FieldContext& context, OperationArgument& out) {
+Status ReadArgument(const nlohmann::json* value, ArgumentKind kind, const FieldContext& context,
+                    OperationArgument& out) {
     const bool absent = value == nullptr || value->is_null();
     switch (kind) {
         case ArgumentKind::None:
             if (!absent) {
-                return "takes no argument, got " + std::string(value->type_name());
+                return Failure("takes no argument, got " + std::string(value->type_name()));
             }
             out = std::monostate();
-            return "";
+            return {};
         case ArgumentKind::String:
             if (absent || !value->is_string()) {
-                return "takes a string argument, got " +
-                       std::string(absent ? "none" : value->type_name());
+                return Failure("takes a string argument, got " +
+                               std::string(absent ? "none" : value->type_name()));
             }
             out = value->get<std::string>();
-            return "";
+            return {};
         case ArgumentKind::Float:
             if (absent || !value->is_number()) {
-                return "takes a float argument, got " +
-                       std::string(absent ? "none" : value->type_name());
+                return Failure("takes a float argument, got " +
+                               std::string(absent ? "none" : value->type_name()));
             }
             out = value->get<float>();
-            return "";
+            return {};
         case ArgumentKind::Bool:
             if (absent || !value->is_boolean()) {
-                return "takes a bool argument, got " +
-                       std::string(absent ? "none" : value->type_name());
+                return Failure("takes a bool argument, got " +
+                               std::string(absent ? "none" : value->type_name()));
             }
             out = value->get<bool>();
-            return "";
+            return {};
         case ArgumentKind::Object: {
             if (absent || !value->is_string()) {
-                return "takes an object path argument, got " +
-                       std::string(absent ? "none" : value->type_name());
+                return Failure("takes an object path argument, got " +
+                               std::string(absent ? "none" : value->type_name()));
             }
-            std::string error;
-            SceneObject* object = context.Resolve(value->get_ref<const std::string&>(), error);
-            if (object == nullptr) {
-                return "argument: " + error;
+            Result<SceneObject*> object = context.Resolve(value->get_ref<const std::string&>());
+            if (!object) {
+                return Failure("argument: " + object.error());
             }
-            out = object->GetHandle();
-            return "";
+            out = (*object)->GetHandle();
+            return {};
         }
     }
-    return "has an unknown argument kind";
+    return Failure("has an unknown argument kind");
 }
 
 // A required string member of a binding.
-std::string ReadMember(const nlohmann::json& binding, const char* name, std::string& out) {
+Status ReadMember(const nlohmann::json& binding, const char* name, std::string& out) {
     const auto found = binding.find(name);
     if (found == binding.end()) {
-        return "binding without '" + std::string(name) + "'";
+        return Failure("binding without '" + std::string(name) + "'");
     }
     if (!found->is_string()) {
-        return "binding '" + std::string(name) + "': " + Expected("a string", *found);
+        return Failure("binding '" + std::string(name) + "': " + Expected("a string", *found));
     }
     out = found->get<std::string>();
-    return "";
+    return {};
 }
 
 }  // namespace
 
-std::string FieldCodec<Binding>::Read(const nlohmann::json& value, const FieldContext& context,
-                                      Binding& out) {
+Status FieldCodec<Binding>::Read(const nlohmann::json& value, const FieldContext& context,
+                                 Binding& out) {
     if (!value.is_object()) {
-        return Expected("a binding object", value);
+        return Failure(Expected("a binding object", value));
     }
     for (const auto& [key, member] : value.items()) {
         if (key != "target" && key != "component" && key != "operation" && key != "argument") {
-            return "unknown member '" + key + "' of a binding";
+            return Failure("unknown member '" + key + "' of a binding");
         }
     }
     std::string path;
@@ -304,15 +303,15 @@ std::string FieldCodec<Binding>::Read(const nlohmann::json& value, const FieldCo
     std::string operation;
     for (auto [name, into] : {std::pair{"target", &path}, std::pair{"component", &type},
                               std::pair{"operation", &operation}}) {
-        if (std::string error = ReadMember(value, name, *into); !error.empty()) {
-            return error;
+        if (Status status = ReadMember(value, name, *into); !status) {
+            return status;
         }
     }
-    std::string error;
-    SceneObject* object = context.Resolve(path, error);
-    if (object == nullptr) {
-        return "binding target: " + error;
+    Result<SceneObject*> resolved = context.Resolve(path);
+    if (!resolved) {
+        return Failure("binding target: " + resolved.error());
     }
+    SceneObject* object = *resolved;
     Component* target = nullptr;
     for (const auto& component : object->Components()) {
         if (component->TypeName() == type) {
@@ -321,21 +320,21 @@ std::string FieldCodec<Binding>::Read(const nlohmann::json& value, const FieldCo
         }
     }
     if (target == nullptr) {
-        return "binding target: " + scene_detail::NoComponent(*object, type);
+        return Failure("binding target: " + scene_detail::NoComponent(*object, type));
     }
     const Operation* found = OperationRegistry::Instance().Find(type, operation);
     if (found == nullptr) {
-        return "component type '" + type + "' has no operation '" + operation + "'";
+        return Failure("component type '" + type + "' has no operation '" + operation + "'");
     }
     const auto argument = value.find("argument");
-    if (std::string problem = ReadArgument(argument == value.end() ? nullptr : &*argument,
-                                           found->argument, context, out.argument);
-        !problem.empty()) {
-        return "operation '" + type + "." + operation + "' " + problem;
+    if (Status problem = ReadArgument(argument == value.end() ? nullptr : &*argument,
+                                      found->argument, context, out.argument);
+        !problem) {
+        return Failure("operation '" + type + "." + operation + "' " + problem.error());
     }
     out.target = MakeHandle(target);
     out.operation = std::move(operation);
-    return "";
+    return {};
 }
 
 }  // namespace engine

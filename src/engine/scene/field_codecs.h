@@ -11,6 +11,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/result.h"
 #include "engine/core/scene_object.h"
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
@@ -25,8 +26,8 @@ class FieldContext {
     virtual ~FieldContext() = default;
     /// The object at `path`: absolute from the scene root ("Canvas/WinPanel/Next"), or relative
     /// to the object holding the field when it is "." or starts with "./" or "../". Returns
-    /// nullptr with `error` set when no single object has that path.
-    virtual SceneObject* Resolve(std::string_view path, std::string& error) const = 0;
+    /// Fails, naming the path, when no single object has that path.
+    virtual Result<SceneObject*> Resolve(std::string_view path) const = 0;
     /// The catalogue context of the scene file that gives the field: its path relative to the
     /// folder of the scene file loaded ("main.json", "levels/level07.json"); empty outside a
     /// scene load.
@@ -34,8 +35,8 @@ class FieldContext {
 };
 
 /// Reads a field value of type V from its JSON text form. Every supported V defines
-/// `static std::string Read(const nlohmann::json&, const FieldContext&, V& out)`, returning ""
-/// on success and otherwise what is wrong with the value (out may then be partly written).
+/// `static Status Read(const nlohmann::json&, const FieldContext&, V& out)`, failing with
+/// what is wrong with the value (out may then be partly written).
 template <typename V>
 struct FieldCodec;
 
@@ -61,64 +62,62 @@ namespace scene_detail {
 /// "expected <what>, got <JSON type of found>" (arrays with their length).
 std::string Expected(std::string_view what, const nlohmann::json& found);
 /// Reads an object reference: a path string, or null for none.
-std::string ReadObjectPath(const nlohmann::json& value, const FieldContext& context,
-                           SceneObject*& out);
+Status ReadObjectPath(const nlohmann::json& value, const FieldContext& context, SceneObject*& out);
 /// Reads a component reference: a path string, {"path": ..., "type": ...}, or null for none.
 /// `out` is the object (nullptr for none) and `type` the optional component type name.
-std::string ReadComponentPath(const nlohmann::json& value, const FieldContext& context,
-                              SceneObject*& out, std::string& type);
+Status ReadComponentPath(const nlohmann::json& value, const FieldContext& context,
+                         SceneObject*& out, std::string& type);
 /// "object '<path>' has no component of type '<type>'" (or "no matching component").
 std::string NoComponent(const SceneObject& object, std::string_view type);
 /// Reads an enumeration value: one of `names` (index set), or a 32-bit integer (index -1, raw set).
-std::string ReadEnum(const nlohmann::json& value, const std::vector<std::string_view>& names,
-                     int& index, int& raw);
+Status ReadEnum(const nlohmann::json& value, const std::vector<std::string_view>& names, int& index,
+                int& raw);
 
 }  // namespace scene_detail
 
 template <>
 struct FieldCodec<bool> {
-    static std::string Read(const nlohmann::json& value, const FieldContext& context, bool& out);
+    static Status Read(const nlohmann::json& value, const FieldContext& context, bool& out);
 };
 /// A 32-bit signed integer; fractions and out-of-range numbers are rejected.
 template <>
 struct FieldCodec<int> {
-    static std::string Read(const nlohmann::json& value, const FieldContext& context, int& out);
+    static Status Read(const nlohmann::json& value, const FieldContext& context, int& out);
 };
 template <>
 struct FieldCodec<float> {
-    static std::string Read(const nlohmann::json& value, const FieldContext& context, float& out);
+    static Status Read(const nlohmann::json& value, const FieldContext& context, float& out);
 };
 template <>
 struct FieldCodec<std::string> {
-    static std::string Read(const nlohmann::json& value, const FieldContext& context,
-                            std::string& out);
+    static Status Read(const nlohmann::json& value, const FieldContext& context, std::string& out);
 };
 /// [x, y].
 template <>
 struct FieldCodec<Vector2> {
-    static std::string Read(const nlohmann::json& value, const FieldContext& context, Vector2& out);
+    static Status Read(const nlohmann::json& value, const FieldContext& context, Vector2& out);
 };
 /// [x, y, z], or [x, y] with z = 0.
 template <>
 struct FieldCodec<Vector3> {
-    static std::string Read(const nlohmann::json& value, const FieldContext& context, Vector3& out);
+    static Status Read(const nlohmann::json& value, const FieldContext& context, Vector3& out);
 };
 /// [r, g, b] or [r, g, b, a] with channels in 0..1, or "#RRGGBB" / "#RRGGBBAA".
 template <>
 struct FieldCodec<Color> {
-    static std::string Read(const nlohmann::json& value, const FieldContext& context, Color& out);
+    static Status Read(const nlohmann::json& value, const FieldContext& context, Color& out);
 };
 /// An object path, or null for none.
 template <>
 struct FieldCodec<Handle<SceneObject>> {
-    static std::string Read(const nlohmann::json& value, const FieldContext& context,
-                            Handle<SceneObject>& out);
+    static Status Read(const nlohmann::json& value, const FieldContext& context,
+                       Handle<SceneObject>& out);
 };
 /// {"target": path, "component": type, "operation": name, "argument": value}; the argument is
 /// read as the operation's kind (an object argument is a path) and is left out for none.
 template <>
 struct FieldCodec<Binding> {
-    static std::string Read(const nlohmann::json& value, const FieldContext& context, Binding& out);
+    static Status Read(const nlohmann::json& value, const FieldContext& context, Binding& out);
 };
 
 /// A component of type T (or derived from it): an object path, {"path": ..., "type": ...} to
@@ -126,23 +125,22 @@ struct FieldCodec<Binding> {
 template <typename T>
 requires std::derived_from<T, Component>
 struct FieldCodec<Handle<T>> {
-    static std::string Read(const nlohmann::json& value, const FieldContext& context,
-                            Handle<T>& out) {
+    static Status Read(const nlohmann::json& value, const FieldContext& context, Handle<T>& out) {
         SceneObject* object = nullptr;
         std::string type;
-        if (std::string error = scene_detail::ReadComponentPath(value, context, object, type);
-            !error.empty()) {
-            return error;
+        if (Status status = scene_detail::ReadComponentPath(value, context, object, type);
+            !status) {
+            return status;
         }
         out.Reset();
         if (object == nullptr) {
-            return "";
+            return {};
         }
         for (const auto& component : object->Components()) {
             auto* typed = dynamic_cast<T*>(component.get());
             if (typed != nullptr && (type.empty() || component->TypeName() == type)) {
                 out = MakeHandle(typed);
-                return "";
+                return {};
             }
         }
         if (type.empty()) {
@@ -150,7 +148,7 @@ struct FieldCodec<Handle<T>> {
                 type = T::kTypeName;
             }
         }
-        return scene_detail::NoComponent(*object, type);
+        return Failure(scene_detail::NoComponent(*object, type));
     }
 };
 
@@ -158,7 +156,7 @@ struct FieldCodec<Handle<T>> {
 template <typename E>
 requires std::is_enum_v<E>
 struct FieldCodec<E> {
-    static std::string Read(const nlohmann::json& value, const FieldContext& /*context*/, E& out) {
+    static Status Read(const nlohmann::json& value, const FieldContext& /*context*/, E& out) {
         const auto& table = EnumNames<E>::Get();
         std::vector<std::string_view> names;
         names.reserve(table.size());
@@ -167,32 +165,32 @@ struct FieldCodec<E> {
         }
         int index = -1;
         int raw = 0;
-        if (std::string error = scene_detail::ReadEnum(value, names, index, raw); !error.empty()) {
-            return error;
+        if (Status status = scene_detail::ReadEnum(value, names, index, raw); !status) {
+            return status;
         }
         out = index >= 0 ? table[static_cast<std::size_t>(index)].second : static_cast<E>(raw);
-        return "";
+        return {};
     }
 };
 
 /// A JSON array of values; an error names the failing item's index.
 template <typename V>
 struct FieldCodec<std::vector<V>> {
-    static std::string Read(const nlohmann::json& value, const FieldContext& context,
-                            std::vector<V>& out) {
+    static Status Read(const nlohmann::json& value, const FieldContext& context,
+                       std::vector<V>& out) {
         if (!value.is_array()) {
-            return scene_detail::Expected("an array", value);
+            return Failure(scene_detail::Expected("an array", value));
         }
         out.clear();
         out.reserve(value.size());
         for (std::size_t i = 0; i < value.size(); ++i) {
             V item{};
-            if (std::string error = FieldCodec<V>::Read(value[i], context, item); !error.empty()) {
-                return "item " + std::to_string(i) + ": " + error;
+            if (Status status = FieldCodec<V>::Read(value[i], context, item); !status) {
+                return Failure("item " + std::to_string(i) + ": " + status.error());
             }
             out.push_back(std::move(item));
         }
-        return "";
+        return {};
     }
 };
 

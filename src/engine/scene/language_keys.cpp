@@ -13,10 +13,10 @@ std::optional<std::pair<std::string_view, std::string_view>> SplitLanguageKey(
     return std::pair{key.substr(0, dot), key.substr(dot + 1)};
 }
 
-std::string CheckLanguageSuffix(std::string_view key, std::string_view language) {
+Status CheckLanguageSuffix(std::string_view key, std::string_view language) {
     if (language == kSourceLanguage) {
-        return "member '" + std::string(key) +
-               "': the English value is the key without a language suffix";
+        return Failure("member '" + std::string(key) +
+                       "': the English value is the key without a language suffix");
     }
     if (FindLanguage(language) == nullptr) {
         std::string others;
@@ -25,21 +25,19 @@ std::string CheckLanguageSuffix(std::string_view key, std::string_view language)
                 others += (others.empty() ? "" : ", ") + std::string(shipped.code);
             }
         }
-        return "member '" + std::string(key) + "': unknown language '" + std::string(language) +
-               "' (languages: " + others + ")";
+        return Failure("member '" + std::string(key) + "': unknown language '" +
+                       std::string(language) + "' (languages: " + others + ")");
     }
-    return "";
+    return {};
 }
 
-std::optional<nlohmann::json> ResolveLanguageKeys(const nlohmann::json& value,
-                                                  std::string_view language, std::string& error) {
+Result<nlohmann::json> ResolveLanguageKeys(const nlohmann::json& value, std::string_view language) {
     if (value.is_array()) {
         nlohmann::json items = nlohmann::json::array();
         for (std::size_t i = 0; i < value.size(); ++i) {
-            std::optional<nlohmann::json> item = ResolveLanguageKeys(value[i], language, error);
+            Result<nlohmann::json> item = ResolveLanguageKeys(value[i], language);
             if (!item) {
-                error = "item " + std::to_string(i) + ": " + error;
-                return std::nullopt;
+                return Failure("item " + std::to_string(i) + ": " + item.error());
             }
             items.push_back(std::move(*item));
         }
@@ -52,9 +50,8 @@ std::optional<nlohmann::json> ResolveLanguageKeys(const nlohmann::json& value,
     for (const auto& [key, member] : value.items()) {
         const auto split = SplitLanguageKey(key);
         if (split) {
-            if (std::string problem = CheckLanguageSuffix(key, split->second); !problem.empty()) {
-                error = std::move(problem);
-                return std::nullopt;
+            if (Status suffix = CheckLanguageSuffix(key, split->second); !suffix) {
+                return Failure(suffix.error());
             }
             if (split->second != language) {
                 continue;
@@ -65,10 +62,9 @@ std::optional<nlohmann::json> ResolveLanguageKeys(const nlohmann::json& value,
         if (!split && value.contains(base + "." + std::string(language))) {
             continue;
         }
-        std::optional<nlohmann::json> inner = ResolveLanguageKeys(member, language, error);
+        Result<nlohmann::json> inner = ResolveLanguageKeys(member, language);
         if (!inner) {
-            error = "member '" + key + "': " + error;
-            return std::nullopt;
+            return Failure("member '" + key + "': " + inner.error());
         }
         resolved[base] = std::move(*inner);
     }

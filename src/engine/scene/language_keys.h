@@ -6,21 +6,22 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/result.h"
+
 namespace engine::scene_detail {
 
 /// Splits a sibling key "<key>.<language>" into its key and language; nullopt for a key with
 /// no dot.
 std::optional<std::pair<std::string_view, std::string_view>> SplitLanguageKey(std::string_view key);
 
-/// "" when `language` is a shipped language other than English, else why it cannot be a
+/// Success when `language` is a shipped language other than English, else why it cannot be a
 /// sibling key's suffix.
-std::string CheckLanguageSuffix(std::string_view key, std::string_view language);
+Status CheckLanguageSuffix(std::string_view key, std::string_view language);
 
 /// `value` with every sibling key "<key>.<language>" of its objects, at any depth, folded
 /// into "<key>": the value of `language` when the object gives one, else the key's own (a key
-/// only one language gives is left out for the others). Nullopt with `error` naming the member
-/// when a suffix is not a shipped language.
-std::optional<nlohmann::json> ResolveLanguageKeys(const nlohmann::json& value,
-                                                  std::string_view language, std::string& error);
+/// only one language gives is left out for the others). A failure naming the member when a
+/// suffix is not a shipped language.
+Result<nlohmann::json> ResolveLanguageKeys(const nlohmann::json& value, std::string_view language);
 
 }  // namespace engine::scene_detail

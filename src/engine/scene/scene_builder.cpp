@@ -21,10 +21,10 @@ class HolderContext final : public FieldContext {
   public:
     HolderContext(const SceneBuilder& builder, SceneObject& holder, std::string_view context = {})
         : builder_(builder), holder_(holder), context_(context) {}
-    SceneObject* Resolve(std::string_view path, std::string& error) const override {
-        SceneObject* found = builder_.Resolve(path, holder_, error);
-        if (found != nullptr) {
-            resolved_.push_back(found);
+    Result<SceneObject*> Resolve(std::string_view path) const override {
+        Result<SceneObject*> found = builder_.Resolve(path, holder_);
+        if (found) {
+            resolved_.push_back(*found);
         }
         return found;
     }
@@ -100,12 +100,11 @@ std::filesystem::path Canonical(const std::filesystem::path& file) {
     return known->second / file.filename();
 }
 
-// What is wrong with the field's value ("" when it was set), or nullopt when the owner has no
-// field by that name.
+// Whether the field's value was set, or nullopt when the owner has no field by that name.
 template <typename Owner>
-std::optional<std::string> ReadField(const FieldTable<Owner>& table, Owner& owner,
-                                     const std::string& name, const nlohmann::json& value,
-                                     const FieldContext& context) {
+std::optional<Status> ReadField(const FieldTable<Owner>& table, Owner& owner,
+                                const std::string& name, const nlohmann::json& value,
+                                const FieldContext& context) {
     const FieldReader<Owner>* read = table.Find(name);
     if (read == nullptr) {
         return std::nullopt;
@@ -114,10 +113,9 @@ std::optional<std::string> ReadField(const FieldTable<Owner>& table, Owner& owne
 }
 
 // ReadField on the object's transform when `type` is null, else on `component`, of that type.
-std::optional<std::string> ReadObjectField(SceneObject& object, Component* component,
-                                           const ComponentTypeInfo* type, const std::string& name,
-                                           const nlohmann::json& value,
-                                           const FieldContext& context) {
+std::optional<Status> ReadObjectField(SceneObject& object, Component* component,
+                                      const ComponentTypeInfo* type, const std::string& name,
+                                      const nlohmann::json& value, const FieldContext& context) {
     return type == nullptr ? ReadField(ComponentRegistry::Instance().TransformFields(),
                                        object.GetTransform(), name, value, context)
                            : ReadField(type->fields, *component, name, value, context);
@@ -201,13 +199,13 @@ bool SceneBuilder::ReadAgain(const InboundField& field) {
         return true;  // gone since the load: nothing points into the level any more
     }
     const HolderContext context(*this, *holder);
-    const std::optional<std::string> problem =
+    const std::optional<Status> read =
         ReadObjectField(*holder, component, field.type, field.key, field.value, context);
-    if (problem && problem->empty()) {
+    if (read && read->ok()) {
         return true;
     }
     error_ = field.sourceName + ": object '" + holder->Path() + "': " + FieldOwner(field.type) +
-             "field '" + field.key + "': " + (problem ? *problem : "unknown field");
+             "field '" + field.key + "': " + (read ? read->error() : "unknown field");
     return false;
 }
 
@@ -285,8 +283,9 @@ bool SceneBuilder::Include(const nlohmann::json& entry, SceneObject* parent, std
         if (!std::filesystem::is_regular_file(file)) {
             return Fail(source, slot, prefix + "no such file '" + name + "'");
         }
-        std::optional<nlohmann::json> document = ReadSceneFile(file, name, error_);
+        Result<nlohmann::json> document = ReadSceneFile(file, name);
         if (!document) {
+            error_ = document.error();
             return false;
         }
         known = documents_->emplace(key, std::move(*document)).first;
@@ -368,9 +367,8 @@ std::optional<std::string> SceneBuilder::CheckedObjectName(const nlohmann::json&
             return std::nullopt;
         }
         if (split) {
-            if (std::string problem = CheckLanguageSuffix(member, split->second);
-                !problem.empty()) {
-                Fail(source, definitionPath, problem);
+            if (Status suffix = CheckLanguageSuffix(member, split->second); !suffix) {
+                Fail(source, definitionPath, suffix.error());
                 return std::nullopt;
             }
         }
@@ -502,11 +500,9 @@ bool SceneBuilder::AddComponents(const nlohmann::json& list, SceneObject& object
                                     "catalogues (assets/locale)");
                 }
             }
-            std::string problem;
-            std::optional<nlohmann::json> resolved =
-                ResolveLanguageKeys(*fields, language_, problem);
+            Result<nlohmann::json> resolved = ResolveLanguageKeys(*fields, language_);
             if (!resolved) {
-                return Fail(source, path, "component '" + typeName + "': " + problem);
+                return Fail(source, path, "component '" + typeName + "': " + resolved.error());
             }
             pending_.push_back({&object, component, info,
                                 &resolvedFields_.emplace_back(std::move(*resolved)), &source});
@@ -518,15 +514,15 @@ bool SceneBuilder::AddComponents(const nlohmann::json& list, SceneObject& object
 bool SceneBuilder::ReadFields(const PendingFields& pending) {
     const HolderContext context(*this, *pending.object, pending.source->context);
     for (const auto& [key, value] : pending.fields->items()) {
-        const std::optional<std::string> problem =
+        const std::optional<Status> read =
             ReadObjectField(*pending.object, pending.component, pending.type, key, value, context);
-        if (!problem) {
+        if (!read) {
             return Fail(*pending.source, pending.object->Path(),
                         FieldOwner(pending.type) + "unknown field '" + key + "'");
         }
-        if (!problem->empty()) {
+        if (!read->ok()) {
             return Fail(*pending.source, pending.object->Path(),
-                        FieldOwner(pending.type) + "field '" + key + "': " + *problem);
+                        FieldOwner(pending.type) + "field '" + key + "': " + read->error());
         }
         if (std::vector<SceneObject*> objects = context.TakeResolved(); !objects.empty()) {
             uses_.push_back({&pending, key, std::move(objects)});
@@ -535,13 +531,12 @@ bool SceneBuilder::ReadFields(const PendingFields& pending) {
     return true;
 }
 
-SceneObject* SceneBuilder::Resolve(std::string_view path, SceneObject& holder,
-                                   std::string& error) const {
+Result<SceneObject*> SceneBuilder::Resolve(std::string_view path, SceneObject& holder) const {
     if (!IsRelative(path)) {
         const auto found = byPath_.find(std::string(path));
         if (found != byPath_.end()) {
             if (found->second == nullptr) {
-                error = "path '" + std::string(path) + "' names more than one object";
+                return Failure("path '" + std::string(path) + "' names more than one object");
             }
             return found->second;
         }
@@ -549,8 +544,7 @@ SceneObject* SceneBuilder::Resolve(std::string_view path, SceneObject& holder,
         if (SceneObject* existing = world_.Find(path)) {
             return existing;
         }
-        error = "no object at path '" + std::string(path) + "'";
-        return nullptr;
+        return Failure("no object at path '" + std::string(path) + "'");
     }
     SceneObject* current = &holder;
     std::string_view rest = path;
@@ -564,9 +558,8 @@ SceneObject* SceneBuilder::Resolve(std::string_view path, SceneObject& holder,
         if (step == "..") {
             Transform* parent = current->GetTransform().Parent();
             if (parent == nullptr) {
-                error = "path '" + std::string(path) + "' from '" + holder.Path() +
-                        "' goes above the scene root";
-                return nullptr;
+                return Failure("path '" + std::string(path) + "' from '" + holder.Path() +
+                               "' goes above the scene root");
             }
             current = &parent->Object();
             continue;
@@ -577,15 +570,14 @@ SceneObject* SceneBuilder::Resolve(std::string_view path, SceneObject& holder,
                 continue;
             }
             if (next != nullptr) {
-                error = "path '" + std::string(path) + "' from '" + holder.Path() +
-                        "' names more than one object";
-                return nullptr;
+                return Failure("path '" + std::string(path) + "' from '" + holder.Path() +
+                               "' names more than one object");
             }
             next = &child->Object();
         }
         if (next == nullptr) {
-            error = "no object at path '" + std::string(path) + "' from '" + holder.Path() + "'";
-            return nullptr;
+            return Failure("no object at path '" + std::string(path) + "' from '" + holder.Path() +
+                           "'");
         }
         current = next;
     }

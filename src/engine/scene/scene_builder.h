@@ -45,7 +45,7 @@ class SceneBuilder {
     std::vector<LevelSolution> TakeSolutions() { return std::move(solutions_); }
 
     /// The object at an absolute or relative path (see FieldContext::Resolve).
-    SceneObject* Resolve(std::string_view path, SceneObject& holder, std::string& error) const;
+    Result<SceneObject*> Resolve(std::string_view path, SceneObject& holder) const;
 
   private:
     // A file of the scene: the main file or an included one.

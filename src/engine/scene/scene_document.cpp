@@ -147,35 +147,29 @@ class ScenePlace : public nlohmann::json_sax<nlohmann::json> {
 
 }  // namespace
 
-std::optional<nlohmann::json> ParseSceneText(std::string_view text, std::string_view name,
-                                             std::string& error) {
+Result<nlohmann::json> ParseSceneText(std::string_view text, std::string_view name) {
     if (std::string place = TooDeep(text, name); !place.empty()) {
-        error = place + ": nests deeper than " + std::to_string(kMaxSceneNesting) +
-                " levels of arrays and objects";
-        return std::nullopt;
+        return Failure(place + ": nests deeper than " + std::to_string(kMaxSceneNesting) +
+                       " levels of arrays and objects");
     }
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::out_of_range&) {
         ScenePlace place(name);
         nlohmann::json::sax_parse(text, &place);
-        error = place.message.empty() ? std::string(name) + ": a number is out of range"
-                                      : place.message;
-        return std::nullopt;
+        return Failure(place.message.empty() ? std::string(name) + ": a number is out of range"
+                                             : place.message);
     } catch (const nlohmann::json::parse_error& failure) {
         // `byte` counts the characters read, the end of the text included: the failing one.
         const std::size_t end = std::min<std::size_t>(failure.byte, text.size() + 1);
-        error = Place(text, name, end) + ": invalid JSON: " + Reason(failure);
-        return std::nullopt;
+        return Failure(Place(text, name, end) + ": invalid JSON: " + Reason(failure));
     }
 }
 
-std::optional<nlohmann::json> ReadSceneFile(const std::filesystem::path& file,
-                                            std::string_view name, std::string& error) {
+Result<nlohmann::json> ReadSceneFile(const std::filesystem::path& file, std::string_view name) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        error = std::string(name) + ": cannot read the file";
-        return std::nullopt;
+        return Failure(std::string(name) + ": cannot read the file");
     }
     std::ostringstream read;
     read << in.rdbuf();
@@ -197,7 +191,7 @@ std::optional<nlohmann::json> ReadSceneFile(const std::filesystem::path& file,
             return found->second.document;
         }
     }
-    std::optional<nlohmann::json> document = ParseSceneText(text, name, error);
+    Result<nlohmann::json> document = ParseSceneText(text, name);
     if (document) {
         const std::lock_guard lock(mutex);
         parsed.insert_or_assign(key, Parsed{std::move(text), *document});

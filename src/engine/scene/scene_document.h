@@ -3,9 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/core/result.h"
 
 namespace engine::scene_detail {
 
@@ -13,16 +14,14 @@ namespace engine::scene_detail {
 /// generation ("children": [ {…} ]), so this allows objects some 100 generations deep.
 inline constexpr std::size_t kMaxSceneNesting = 200;
 
-/// The JSON document in `text`, or nullopt with `error` set to
+/// The JSON document in `text`, or the failure
 /// "<name>:<line>:<column>: invalid JSON: <why>", "<name>:<line>:<column>: nests deeper than
 /// …" past kMaxSceneNesting, or "<name>: object '<path>': field '<member>': the number …
 /// is out of range".
-std::optional<nlohmann::json> ParseSceneText(std::string_view text, std::string_view name,
-                                             std::string& error);
+Result<nlohmann::json> ParseSceneText(std::string_view text, std::string_view name);
 
-/// The JSON document in the file, or nullopt with `error` set (unreadable file or invalid JSON);
-/// errors name the file as `name`.
-std::optional<nlohmann::json> ReadSceneFile(const std::filesystem::path& file,
-                                            std::string_view name, std::string& error);
+/// The JSON document in the file, or the failure (unreadable file or invalid JSON); failures
+/// name the file as `name`.
+Result<nlohmann::json> ReadSceneFile(const std::filesystem::path& file, std::string_view name);
 
 }  // namespace engine::scene_detail

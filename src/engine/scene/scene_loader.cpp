@@ -50,6 +50,13 @@ std::vector<std::pair<std::string, InboundField>> InboundOf(SceneObject& level) 
     return inbound;
 }
 
+// A load that failed before anything was built.
+SceneLoadResult Unread(std::string error) {
+    SceneLoadResult result;
+    result.error = std::move(error);
+    return result;
+}
+
 }  // namespace
 
 SceneRebuildResult SceneLoader::Rebuild(World& world, SceneObject& level) {
@@ -74,9 +81,8 @@ SceneRebuildResult SceneLoader::Rebuild(World& world, SceneObject& level) {
     scene_detail::SceneBuilder builder(world, source->Documents());
     bool built = builder.Rebuild(*source, parent, index);
     for (auto field = inbound.begin(); built && field != inbound.end(); ++field) {
-        std::string ignored;
-        SceneObject* keeper = builder.Resolve(field->first, *builder.Rebuilt(), ignored);
-        SceneSource* kept = keeper == nullptr ? nullptr : keeper->GetComponent<SceneSource>();
+        const Result<SceneObject*> keeper = builder.Resolve(field->first, *builder.Rebuilt());
+        SceneSource* kept = keeper ? (*keeper)->GetComponent<SceneSource>() : nullptr;
         if (kept != nullptr) {
             kept->Inbound().push_back(field->second);
         }
@@ -120,18 +126,16 @@ const LevelSolution* SceneLoadResult::SolutionFor(std::string_view objectPath) c
 }
 
 SceneLoadResult SceneLoader::Load(World& world, const std::filesystem::path& file) {
-    SceneLoadResult result;
-    const std::optional<nlohmann::json> document =
-        scene_detail::ReadSceneFile(file, file.generic_string(), result.error);
-    return document ? Build(world, *document, file) : result;
+    const Result<nlohmann::json> document =
+        scene_detail::ReadSceneFile(file, file.generic_string());
+    return document ? Build(world, *document, file) : Unread(document.error());
 }
 
 SceneLoadResult SceneLoader::LoadFromString(World& world, std::string_view text,
                                             const std::filesystem::path& file) {
-    SceneLoadResult result;
-    const std::optional<nlohmann::json> document =
-        scene_detail::ParseSceneText(text, file.generic_string(), result.error);
-    return document ? Build(world, *document, file) : result;
+    const Result<nlohmann::json> document =
+        scene_detail::ParseSceneText(text, file.generic_string());
+    return document ? Build(world, *document, file) : Unread(document.error());
 }
 
 }  // namespace engine

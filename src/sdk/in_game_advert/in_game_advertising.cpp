@@ -62,32 +62,33 @@ void InGameAdvertising::Initialize(std::string_view gameId) {
 }
 
 bool InGameAdvertising::IsReady(std::string_view placementId) const {
-    return Unready(placementId).empty();
+    return CheckReady(placementId).ok();
 }
 
-std::string InGameAdvertising::Unready(std::string_view placementId) const {
+engine::Status InGameAdvertising::CheckReady(std::string_view placementId) const {
     if (!initialised_) {
-        return "the SDK is not initialised";
+        return engine::Failure("the SDK is not initialised");
     }
     if (placementId != settings_.placementId) {
-        return "no such placement (this SDK serves " + Quoted(settings_.placementId) + ")";
+        return engine::Failure("no such placement (this SDK serves " +
+                               Quoted(settings_.placementId) + ")");
     }
     if (settings_.mode == AdvertMode::Off) {
-        return "adverts are off";
+        return engine::Failure("adverts are off");
     }
     if (showing_) {
-        return "an advert is already on the screen";
+        return engine::Failure("an advert is already on the screen");
     }
     if (Now() < readyAt_) {
-        return "the placement is still loading";
+        return engine::Failure("the placement is still loading");
     }
-    return "";
+    return {};
 }
 
 void InGameAdvertising::Show(std::string_view placementId, ShowOptions options) {
-    if (const std::string why = Unready(placementId); !why.empty()) {
+    if (const engine::Status ready = CheckReady(placementId); !ready) {
         engine::Log::Warning(std::string(kLogPrefix) + "cannot show " + Quoted(placementId) + ": " +
-                             why + "; the show failed");
+                             ready.error() + "; the show failed");
         PostResult(std::move(options.resultCallback), ShowResult::Failed);
         return;
     }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/handle.h"
+#include "engine/core/result.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "sdk/advertising.h"
@@ -41,8 +42,8 @@ class InGameAdvertising : public AdvertisingSdk {
     AdvertOverlay* ShownAdvert() const { return overlay_.Get(); }
 
   private:
-    /// Why the placement cannot be shown now; empty when it is ready.
-    std::string Unready(std::string_view placementId) const;
+    /// Success when the placement can be shown now, else why not.
+    engine::Status CheckReady(std::string_view placementId) const;
     double Now() const { return world_.Time().unscaledTime; }
     void StartLoading() { readyAt_ = Now() + settings_.loadSeconds; }
     engine::SceneObject& Host();

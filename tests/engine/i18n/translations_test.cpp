@@ -46,8 +46,8 @@ class TranslationsTest : public ::testing::Test {
     Translations translations;
 
     void Use(const char* language) {
-        std::string error;
-        ASSERT_TRUE(translations.Use(language, error, kCatalogues)) << error;
+        const Status used = translations.Use(language, kCatalogues);
+        ASSERT_TRUE(used.ok()) << used.error();
     }
 };
 
@@ -80,8 +80,9 @@ TEST_F(TranslationsTest, AMissingCatalogueIsReportedAndItsLanguageReadsAsEnglish
     for (const char* before : {"en", "de"}) {
         SCOPED_TRACE(before);
         Use(before);
-        std::string error;
-        EXPECT_FALSE(translations.Use("fr", error, kCatalogues));
+        const Status used = translations.Use("fr", kCatalogues);
+        EXPECT_FALSE(used.ok());
+        const std::string& error = used.error();
         EXPECT_NE(error.find("no catalogue for language 'fr' at "), std::string::npos) << error;
         EXPECT_NE(error.find("fr/LC_MESSAGES/bimbop.mo"), std::string::npos) << error;
         EXPECT_EQ(translations.Language(), "fr");
@@ -92,9 +93,9 @@ TEST_F(TranslationsTest, AMissingCatalogueIsReportedAndItsLanguageReadsAsEnglish
 
 TEST_F(TranslationsTest, AnUnknownCodeIsRefusedAndTheLanguageStays) {
     Use("de");
-    std::string error;
-    EXPECT_FALSE(translations.Use("de_AT", error, kCatalogues));
-    EXPECT_EQ(error, "unknown language 'de_AT' (languages: en, de, fr, es, pt_BR, it, ru)");
+    const Status used = translations.Use("de_AT", kCatalogues);
+    EXPECT_FALSE(used.ok());
+    EXPECT_EQ(used.error(), "unknown language 'de_AT' (languages: en, de, fr, es, pt_BR, it, ru)");
     EXPECT_EQ(translations.Language(), "de");
     EXPECT_EQ(translations.Text("Start"), "Los");
 }
@@ -137,8 +138,8 @@ TEST(Substituted, PutsTheValuesWhereThePatternSays) {
 TEST(TranslatedCalls, FollowTheRunningLaunchsTranslations) {
     const auto installed = std::make_shared<Translations>();
     const std::shared_ptr<Translations> before = Translations::Install(installed);
-    std::string error;
-    ASSERT_TRUE(installed->Use("ru", error, kCatalogues)) << error;
+    const Status used = installed->Use("ru", kCatalogues);
+    ASSERT_TRUE(used.ok()) << used.error();
     EXPECT_EQ(Translated("Start"), "Старт");
     EXPECT_EQ(TranslatedPlural("{1} star", "{1} stars", 3), "{1} звезды");
     Translations::Install(before);

@@ -14,9 +14,8 @@ namespace {
 /// Emitter fields name no objects.
 class NoObjects : public FieldContext {
   public:
-    SceneObject* Resolve(std::string_view path, std::string& error) const override {
-        error = "no object at '" + std::string(path) + "'";
-        return nullptr;
+    Result<SceneObject*> Resolve(std::string_view path) const override {
+        return Failure("no object at '" + std::string(path) + "'");
     }
 };
 
@@ -50,7 +49,7 @@ TEST_F(ParticleRegistrationTest, SceneFilesCanPlaceAnEmitterAndSetEveryField) {
     for (const auto& [name, value] : fields.items()) {
         const FieldReader<Component>* read = info->fields.Find(name);
         ASSERT_NE(read, nullptr) << name;
-        EXPECT_EQ((*read)(*emitter, value, context), "") << name;
+        EXPECT_EQ((*read)(*emitter, value, context).error(), "") << name;
     }
     EXPECT_EQ(emitter->Rate(), 30.0f);
     EXPECT_EQ(emitter->Lifetime(), 2.5f);
@@ -64,7 +63,7 @@ TEST_F(ParticleRegistrationTest, SceneFilesCanPlaceAnEmitterAndSetEveryField) {
     EXPECT_FALSE(emitter->PlayOnEnable());
 
     const FieldReader<Component>* maxParticles = info->fields.Find("maxParticles");
-    EXPECT_NE((*maxParticles)(*emitter, "many", context), "");
+    EXPECT_FALSE((*maxParticles)(*emitter, "many", context).ok());
 }
 
 }  // namespace

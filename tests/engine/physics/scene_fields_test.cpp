@@ -10,9 +10,8 @@ namespace {
 /// Collider fields name no other objects.
 class NoObjects : public FieldContext {
   public:
-    SceneObject* Resolve(std::string_view path, std::string& error) const override {
-        error = "no object '" + std::string(path) + "'";
-        return nullptr;
+    Result<SceneObject*> Resolve(std::string_view path) const override {
+        return Failure("no object '" + std::string(path) + "'");
     }
 };
 
@@ -31,8 +30,8 @@ class PhysicsSceneFieldsTest : public PhysicsTest {
             if (read == nullptr) {
                 return "no field " + name;
             }
-            if (std::string error = (*read)(*made, value, NoObjects()); !error.empty()) {
-                return error;
+            if (const Status status = (*read)(*made, value, NoObjects()); !status) {
+                return status.error();
             }
         }
         return "";

@@ -17,20 +17,20 @@ void Write(const std::filesystem::path& file, const std::string& text) {
 TEST(SceneDocumentTest, AFileReadAgainGivesItsCurrentTextWhetherChangedOrBroken) {
     engine::testing::TempDir dir;
     const auto file = dir.Path() / "level.json";
-    std::string error;
     // Same length each time, written at once: neither size nor time tells the versions apart.
     const char* versions[] = {R"({"name": "A"})", R"({"name": "B"})", R"({"name": "A"})"};
     for (const char* text : versions) {
         Write(file, text);
         for (int read = 0; read < 2; ++read) {
-            const auto document = ReadSceneFile(file, "level.json", error);
-            ASSERT_TRUE(document) << error;
+            const auto document = ReadSceneFile(file, "level.json");
+            ASSERT_TRUE(document) << document.error();
             EXPECT_EQ(*document, nlohmann::json::parse(text));
         }
     }
     Write(file, R"({"name": )");
-    EXPECT_FALSE(ReadSceneFile(file, "level.json", error));
-    EXPECT_NE(error.find("level.json:1:"), std::string::npos) << error;
+    const auto broken = ReadSceneFile(file, "level.json");
+    EXPECT_FALSE(broken);
+    EXPECT_NE(broken.error().find("level.json:1:"), std::string::npos) << broken.error();
 }
 
 }  // namespace

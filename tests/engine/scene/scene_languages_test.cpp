@@ -29,9 +29,8 @@ class SceneLanguageTest : public SceneTest {
         Translations::Install(previous_);
     }
     void Speak(const char* language) {
-        std::string error;
-        translations_->Use(language, error, kCatalogues);
-        ASSERT_EQ(translations_->Language(), language) << error;
+        const Status used = translations_->Use(language, kCatalogues);
+        ASSERT_EQ(translations_->Language(), language) << used.error();
     }
     std::string Shown(std::string_view path) { return ComponentAt<Text>(path)->GetText(); }
 

@@ -12,9 +12,8 @@ namespace {
 
 class NoObjects : public FieldContext {
   public:
-    SceneObject* Resolve(std::string_view, std::string& error) const override {
-        error = "no objects here";
-        return nullptr;
+    Result<SceneObject*> Resolve(std::string_view) const override {
+        return Failure("no objects here");
     }
 };
 
@@ -22,13 +21,13 @@ TEST(TweenNamesTest, SceneFilesNameEasesAndLoopTypesAsTheTablesDo) {
     RegisterTweenEnumNames();
     NoObjects context;
     Ease ease = Ease::Linear;
-    EXPECT_EQ(FieldCodec<Ease>::Read("easeInOutBounce", context, ease), "");
+    EXPECT_TRUE(FieldCodec<Ease>::Read("easeInOutBounce", context, ease).ok());
     EXPECT_EQ(ease, Ease::InOutBounce);
-    EXPECT_EQ(FieldCodec<Ease>::Read("spring", context, ease), "");
+    EXPECT_TRUE(FieldCodec<Ease>::Read("spring", context, ease).ok());
     EXPECT_EQ(ease, Ease::Spring);
-    EXPECT_NE(FieldCodec<Ease>::Read("easeOutWobble", context, ease), "");
+    EXPECT_FALSE(FieldCodec<Ease>::Read("easeOutWobble", context, ease).ok());
     LoopType loop = LoopType::None;
-    EXPECT_EQ(FieldCodec<LoopType>::Read("pingPong", context, loop), "");
+    EXPECT_TRUE(FieldCodec<LoopType>::Read("pingPong", context, loop).ok());
     EXPECT_EQ(loop, LoopType::PingPong);
 }
 

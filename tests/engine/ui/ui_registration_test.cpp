@@ -26,10 +26,10 @@ class Tally : public Component {
 class PathsOfWorld : public FieldContext {
   public:
     explicit PathsOfWorld(const World& world) : world_(world) {}
-    SceneObject* Resolve(std::string_view path, std::string& error) const override {
+    Result<SceneObject*> Resolve(std::string_view path) const override {
         SceneObject* found = world_.Find(path);
         if (found == nullptr) {
-            error = "no object '" + std::string(path) + "'";
+            return Failure("no object '" + std::string(path) + "'");
         }
         return found;
     }
@@ -60,8 +60,8 @@ class UiRegistrationTest : public UiTest {
             if (read == nullptr) {
                 return "no field " + name;
             }
-            if (std::string error = (*read)(*out, value, context); !error.empty()) {
-                return name + ": " + error;
+            if (const Status status = (*read)(*out, value, context); !status) {
+                return name + ": " + status.error();
             }
         }
         return "";
