@@ -14,20 +14,20 @@
 #include <string>
 #include <tuple>
 
-#include "analytics/analytics_module.h"
-#include "analytics/analytics_module_settings.h"
 #include "analytics/analytics_module_tracker.h"
-#include "analytics/scriptable_tracker.h"
 #include "analytics/track_event_cache_data_queue.h"
-#include "analytics/user_data.h"
-#include "engine/core/headless_loop.h"
-#include "engine/core/world.h"
-#include "engine/json/json_record.h"
-#include "engine/log/log.h"
-#include "engine/platform/device.h"
-#include "engine/store/stored_settings.h"
-#include "engine/time/clock.h"
-#include "sdk/recording_services.h"
+#include "bimbop/engine/core/headless_loop.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/json/json_record.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/platform/device.h"
+#include "bimbop/engine/store/stored_settings.h"
+#include "bimbop/engine/time/clock.h"
+#include "bimbop/sdk/recording_services.h"
+#include "vantrel/analytics/analytics_module.h"
+#include "vantrel/analytics/analytics_module_settings.h"
+#include "vantrel/analytics/scriptable_tracker.h"
+#include "vantrel/analytics/user_data.h"
 
 namespace {
 

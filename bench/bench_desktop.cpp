@@ -13,10 +13,10 @@
 #include "app/scripted_play/headless_launch.h"
 #include "app/scripted_play/temporary_directory.h"
 #include "app/scripted_play/transcript.h"
-#include "engine/core/scene_object.h"
-#include "engine/log/log.h"
-#include "engine/platform/device.h"
-#include "engine/platform/resources.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/platform/device.h"
+#include "bimbop/engine/platform/resources.h"
 #include "engine/ui/canvas.h"
 
 namespace {

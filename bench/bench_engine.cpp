@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/headless_loop.h"
-#include "engine/core/world.h"
+#include "bimbop/engine/core/headless_loop.h"
+#include "bimbop/engine/core/world.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/json/json_record.h"
+#include "bimbop/engine/json/json_record.h"
 
 namespace {
 

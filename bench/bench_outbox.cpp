@@ -16,15 +16,15 @@
 #include <thread>
 #include <vector>
 
-#include "engine/log/log.h"
-#include "engine/time/clock.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/time/clock.h"
+#include "bimbop/sdk/outbox.h"
+#include "bimbop/sdk/outbox_amplitude.h"
+#include "bimbop/sdk/upload_round.h"
 #include "sdk/amplitude_protocol.h"
 #include "sdk/curl_transport.h"
 #include "sdk/invalid_events_answer.h"
-#include "sdk/outbox.h"
-#include "sdk/outbox_amplitude.h"
 #include "sdk/random_id.h"
-#include "sdk/upload_round.h"
 
 namespace {
 

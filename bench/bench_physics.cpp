@@ -3,11 +3,11 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/headless_loop.h"
-#include "engine/core/world.h"
+#include "bimbop/engine/core/headless_loop.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/physics/physics_2d.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/circle_collider_2d.h"
-#include "engine/physics/physics_2d.h"
 
 namespace {
 

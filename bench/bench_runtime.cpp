@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "engine/core/headless_loop.h"
+#include "bimbop/engine/core/headless_loop.h"
+#include "bimbop/engine/platform/device.h"
+#include "bimbop/engine/runtime/engine_runtime.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/physics/box_collider_2d.h"
-#include "engine/platform/device.h"
-#include "engine/runtime/engine_runtime.h"
 #include "engine/tween/table_tweens.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/store/stored_settings.h"
+#include "bimbop/engine/store/stored_settings.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "engine/core/headless_loop.h"
-#include "engine/core/world.h"
+#include "bimbop/engine/core/headless_loop.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/particles/particle_simulation.h"
+#include "bimbop/engine/time/clock.h"
+#include "bimbop/engine/tween/tweens.h"
 #include "engine/particles/particle_emitter.h"
-#include "engine/particles/particle_simulation.h"
-#include "engine/time/clock.h"
 #include "engine/tween/fluent_tweens.h"
 #include "engine/tween/table_tweens.h"
-#include "engine/tween/tweens.h"
 
 namespace {
 

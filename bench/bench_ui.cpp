@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include "engine/core/headless_loop.h"
-#include "engine/core/world.h"
-#include "engine/input/input_system.h"
-#include "engine/platform/device.h"
+#include "bimbop/engine/core/headless_loop.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/input/input_system.h"
+#include "bimbop/engine/platform/device.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"

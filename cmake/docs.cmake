@@ -3,9 +3,8 @@
 find_package(Doxygen QUIET)
 if(DOXYGEN_FOUND)
     set(BIMBOP_DOCS_INPUT "")
-    foreach(header IN LISTS BIMBOP_ENGINE_PUBLIC_HEADERS BIMBOP_SDK_PUBLIC_HEADERS
-                            VANTREL_ANALYTICS_PUBLIC_HEADERS)
-        string(APPEND BIMBOP_DOCS_INPUT " \\\n    ${PROJECT_SOURCE_DIR}/src/${header}")
+    foreach(layer engine sdk analytics)
+        string(APPEND BIMBOP_DOCS_INPUT " \\\n    ${PROJECT_SOURCE_DIR}/src/${layer}/include")
     endforeach()
     set(BIMBOP_DOCS_OUTPUT ${PROJECT_BINARY_DIR}/docs)
     configure_file(${PROJECT_SOURCE_DIR}/docs/Doxyfile.in ${PROJECT_BINARY_DIR}/Doxyfile @ONLY)

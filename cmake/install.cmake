@@ -4,7 +4,6 @@
 # Nothing of the game or the desktop program is installed.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
-include(${CMAKE_CURRENT_LIST_DIR}/public_headers.cmake)
 
 set(VANTREL_ANALYTICS_VERSION 2.4.13)
 set(BIMBOP_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake)
@@ -19,7 +18,8 @@ configure_file(${PROJECT_SOURCE_DIR}/src/engine/platform/default_assets_root.cpp
     ${PROJECT_BINARY_DIR}/installed_assets/default_assets_root.cpp @ONLY)
 add_library(bimbop_engine_installed_assets STATIC
     ${PROJECT_BINARY_DIR}/installed_assets/default_assets_root.cpp)
-target_include_directories(bimbop_engine_installed_assets PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_include_directories(bimbop_engine_installed_assets PRIVATE ${PROJECT_SOURCE_DIR}/src
+    ${PROJECT_SOURCE_DIR}/src/engine/include)
 target_link_libraries(bimbop_engine_installed_assets PRIVATE $<BUILD_INTERFACE:bimbop_warnings>)
 set_target_properties(bimbop_engine_installed_assets PROPERTIES
     OUTPUT_NAME bimbop_engine_assets EXPORT_NAME EngineAssets
@@ -35,25 +35,22 @@ set_target_properties(bimbop_engine PROPERTIES EXPORT_NAME Engine)
 set_target_properties(bimbop_sdk PROPERTIES EXPORT_NAME Sdk)
 set_target_properties(bimbop_analytics PROPERTIES EXPORT_NAME Analytics OUTPUT_NAME vantrel_analytics
     VERSION ${VANTREL_ANALYTICS_VERSION})
-target_include_directories(bimbop_engine INTERFACE
-    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/bimbop>)
-target_include_directories(bimbop_sdk INTERFACE
-    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/bimbop>)
-target_include_directories(bimbop_analytics INTERFACE
-    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/vantrel>)
+# A game includes the headers by their namespaced names: <bimbop/engine/...>,
+# <bimbop/sdk/...>, <vantrel/analytics/...>.
+foreach(target bimbop_engine bimbop_sdk bimbop_analytics)
+    target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+endforeach()
 
-# One package per library: name, target, export namespace, version, component, header folder,
-# headers, and the packages its config must find first.
-function(bimbop_install_library package target namespace version component include_root
-         headers_var dependencies)
+# One package per library: name, target, export namespace, version, component, layer folder
+# (whose include/ tree is installed as it stands: only public headers live there), and the
+# packages its config must find first.
+function(bimbop_install_library package target namespace version component layer
+         dependencies)
     install(TARGETS ${target} ${ARGN} EXPORT ${package}Targets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${component})
-    foreach(header IN LISTS ${headers_var})
-        get_filename_component(folder ${header} DIRECTORY)
-        install(FILES ${PROJECT_SOURCE_DIR}/src/${header}
-            DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${include_root}/${folder}
-            COMPONENT ${component})
-    endforeach()
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/${layer}/include/
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT ${component}
+        FILES_MATCHING PATTERN "*.h")
     install(EXPORT ${package}Targets NAMESPACE ${namespace}::
         DESTINATION ${BIMBOP_INSTALL_CMAKEDIR}/${package} COMPONENT ${component})
     set(PACKAGE_FIND_DEPENDENCIES "")
@@ -78,13 +75,13 @@ foreach(level ANALYTICS_LOG ANALYTICS_WARNING ANALYTICS_ERROR ANALYTICS_EXCEPTIO
 endforeach()
 string(STRIP "${ANALYTICS_LOG_FLAGS}" ANALYTICS_LOG_FLAGS)
 
-bimbop_install_library(BimbopEngine bimbop_engine Bimbop ${PROJECT_VERSION} engine bimbop
-    BIMBOP_ENGINE_PUBLIC_HEADERS "SQLite3;nlohmann_json 3;Threads;box2d;Boost 1.74 COMPONENTS locale"
+bimbop_install_library(BimbopEngine bimbop_engine Bimbop ${PROJECT_VERSION} engine engine
+    "SQLite3;nlohmann_json 3;Threads;box2d;Boost 1.74 COMPONENTS locale"
     bimbop_engine_installed_assets)
-bimbop_install_library(BimbopSdk bimbop_sdk Bimbop ${PROJECT_VERSION} sdk bimbop
-    BIMBOP_SDK_PUBLIC_HEADERS "BimbopEngine ${PROJECT_VERSION};CURL 7.85")
+bimbop_install_library(BimbopSdk bimbop_sdk Bimbop ${PROJECT_VERSION} sdk sdk
+    "BimbopEngine ${PROJECT_VERSION};CURL 7.85")
 bimbop_install_library(VantrelAnalytics bimbop_analytics Vantrel ${VANTREL_ANALYTICS_VERSION}
-    analytics vantrel VANTREL_ANALYTICS_PUBLIC_HEADERS
+    analytics analytics
     "BimbopEngine ${PROJECT_VERSION};BimbopSdk ${PROJECT_VERSION}")
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/analytics-defaults/Resources

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "analytics/analytics_module_settings.h"
-#include "engine/log/log.h"
-#include "engine/platform/resources.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/platform/resources.h"
 #include "fuzz_world.h"
+#include "vantrel/analytics/analytics_module_settings.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <memory>
 #include <string>
 
-#include "analytics/analytics_module.h"
-#include "analytics/analytics_module_settings.h"
 #include "analytics/analytics_module_tracker.h"
-#include "analytics/appsflyer_callbacks.h"
 #include "analytics/conversion_data.h"
-#include "analytics/user_data_loader.h"
-#include "engine/core/headless_loop.h"
-#include "engine/core/scene_object.h"
+#include "bimbop/engine/core/headless_loop.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/sdk/recording_services.h"
 #include "fuzz_world.h"
-#include "sdk/recording_services.h"
+#include "vantrel/analytics/analytics_module.h"
+#include "vantrel/analytics/analytics_module_settings.h"
+#include "vantrel/analytics/appsflyer_callbacks.h"
+#include "vantrel/analytics/user_data_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vantrel::analytics;

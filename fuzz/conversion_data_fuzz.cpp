@@ -5,9 +5,9 @@
 #include <string>
 
 #include "analytics/conversion_data.h"
-#include "analytics/event_data.h"
-#include "engine/json/json_record.h"
+#include "bimbop/engine/json/json_record.h"
 #include "fuzz_world.h"
+#include "vantrel/analytics/event_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vantrel::analytics;

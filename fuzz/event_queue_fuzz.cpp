@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "analytics/event_data.h"
 #include "analytics/track_event_cache_data_queue.h"
 #include "fuzz_world.h"
+#include "vantrel/analytics/event_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vantrel::analytics;

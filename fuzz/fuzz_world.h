@@ -8,11 +8,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/world.h"
-#include "engine/log/log.h"
-#include "engine/platform/device.h"
-#include "engine/store/stored_settings.h"
-#include "engine/time/clock.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/platform/device.h"
+#include "bimbop/engine/store/stored_settings.h"
+#include "bimbop/engine/time/clock.h"
 
 /// A new temporary directory, removed with everything in it at the end of the run.
 struct FuzzTempDir {

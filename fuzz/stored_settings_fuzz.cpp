@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/log/log.h"
-#include "engine/store/stored_settings.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/store/stored_settings.h"
 #include "fuzz_world.h"
 
 namespace {

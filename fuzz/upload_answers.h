@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/sdk/http_transport.h"
+#include "bimbop/sdk/outbox.h"
+#include "bimbop/sdk/upload_protocol.h"
+#include "bimbop/sdk/upload_round.h"
 #include "fuzz_world.h"
-#include "sdk/http_transport.h"
 #include "sdk/invalid_events_answer.h"
-#include "sdk/outbox.h"
-#include "sdk/upload_protocol.h"
-#include "sdk/upload_round.h"
 
 namespace fuzz_answers {
 

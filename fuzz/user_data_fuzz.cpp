@@ -4,16 +4,16 @@
 #include <cstdint>
 #include <string>
 
-#include "analytics/analytics_module.h"
 #include "analytics/analytics_module_tracker.h"
 #include "analytics/analytics_user_data.h"
 #include "analytics/conversion_data.h"
-#include "analytics/event_data.h"
 #include "analytics/stored_date_time.h"
-#include "analytics/user_data.h"
-#include "analytics/user_data_loader.h"
-#include "engine/json/json_record.h"
+#include "bimbop/engine/json/json_record.h"
 #include "fuzz_world.h"
+#include "vantrel/analytics/analytics_module.h"
+#include "vantrel/analytics/event_data.h"
+#include "vantrel/analytics/user_data.h"
+#include "vantrel/analytics/user_data_loader.h"
 
 namespace {
 

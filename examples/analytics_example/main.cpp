@@ -4,16 +4,16 @@
 // for the outside services, and the program prints what reached the product-analytics client.
 #include <iostream>
 
-#include "analytics/analytics_module.h"
-#include "analytics/no_user_data_tracker.h"
-#include "analytics/tracker_registry.h"
-#include "engine/core/headless_loop.h"
-#include "engine/core/world.h"
-#include "engine/platform/device.h"
-#include "engine/platform/resources.h"
-#include "engine/store/stored_settings.h"
-#include "engine/time/clock.h"
-#include "sdk/recording_services.h"
+#include <bimbop/engine/core/headless_loop.h>
+#include <bimbop/engine/core/world.h>
+#include <bimbop/engine/platform/device.h>
+#include <bimbop/engine/platform/resources.h>
+#include <bimbop/engine/store/stored_settings.h>
+#include <bimbop/engine/time/clock.h>
+#include <bimbop/sdk/recording_services.h>
+#include <vantrel/analytics/analytics_module.h>
+#include <vantrel/analytics/no_user_data_tracker.h>
+#include <vantrel/analytics/tracker_registry.h>
 
 namespace analytics = vantrel::analytics;
 

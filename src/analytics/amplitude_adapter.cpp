@@ -1,8 +1,8 @@
 #include "analytics/amplitude_adapter.h"
 
-#include "analytics/analytics_debug.h"
-#include "analytics/analytics_module_settings.h"
 #include "analytics/revenue_text.h"
+#include "vantrel/analytics/analytics_debug.h"
+#include "vantrel/analytics/analytics_module_settings.h"
 
 namespace vantrel::analytics {
 

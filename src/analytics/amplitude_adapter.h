@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "analytics/event_data.h"
-#include "sdk/amplitude_client.h"
+#include "bimbop/sdk/amplitude_client.h"
+#include "vantrel/analytics/event_data.h"
 
 namespace vantrel::analytics {
 

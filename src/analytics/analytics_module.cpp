@@ -1,4 +1,4 @@
-#include "analytics/analytics_module.h"
+#include "vantrel/analytics/analytics_module.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,8 +7,6 @@
 #include <utility>
 
 #include "analytics/amplitude_adapter.h"
-#include "analytics/analytics_debug.h"
-#include "analytics/analytics_module_settings.h"
 #include "analytics/analytics_module_tracker.h"
 #include "analytics/appsflyer_adapter.h"
 #include "analytics/blank_text.h"
@@ -16,11 +14,13 @@
 #include "analytics/facebook_adapter.h"
 #include "analytics/firebase_adapter.h"
 #include "analytics/revenue_text.h"
-#include "analytics/scriptable_tracker.h"
 #include "analytics/track_event_cache_data_queue.h"
-#include "engine/core/scene_object.h"
-#include "engine/core/world.h"
-#include "engine/log/log.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/log/log.h"
+#include "vantrel/analytics/analytics_debug.h"
+#include "vantrel/analytics/analytics_module_settings.h"
+#include "vantrel/analytics/scriptable_tracker.h"
 
 namespace vantrel::analytics {
 

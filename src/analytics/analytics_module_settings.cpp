@@ -1,14 +1,14 @@
-#include "analytics/analytics_module_settings.h"
+#include "vantrel/analytics/analytics_module_settings.h"
 
 #include <utility>
 
-#include "analytics/analytics_debug.h"
 #include "analytics/blank_text.h"
 #include "analytics/resource_file.h"
-#include "analytics/scriptable_tracker.h"
-#include "analytics/tracker_registry.h"
-#include "engine/json/json_record.h"
-#include "engine/platform/resources.h"
+#include "bimbop/engine/json/json_record.h"
+#include "bimbop/engine/platform/resources.h"
+#include "vantrel/analytics/analytics_debug.h"
+#include "vantrel/analytics/scriptable_tracker.h"
+#include "vantrel/analytics/tracker_registry.h"
 
 namespace vantrel::analytics {
 

@@ -6,7 +6,7 @@
 
 #include "analytics/analytics_events.h"
 #include "analytics/stored_date_time.h"
-#include "engine/platform/device.h"
+#include "bimbop/engine/platform/device.h"
 
 namespace vantrel::analytics {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "analytics/analytics_user_data.h"
-#include "analytics/scriptable_tracker.h"
+#include "vantrel/analytics/scriptable_tracker.h"
 
 namespace vantrel::analytics {
 

@@ -3,13 +3,13 @@
 #include <chrono>
 #include <cmath>
 
-#include "analytics/analytics_debug.h"
-#include "analytics/analytics_version.h"
 #include "analytics/blank_text.h"
 #include "analytics/stored_date_time.h"
-#include "engine/core/world.h"
-#include "engine/json/json_record.h"
-#include "engine/platform/device.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/json/json_record.h"
+#include "bimbop/engine/platform/device.h"
+#include "vantrel/analytics/analytics_debug.h"
+#include "vantrel/analytics/analytics_version.h"
 
 namespace vantrel::analytics {
 

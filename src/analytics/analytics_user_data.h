@@ -5,8 +5,8 @@
 #include <string_view>
 #include <tuple>
 
-#include "analytics/user_data.h"
-#include "engine/time/clock.h"
+#include "bimbop/engine/time/clock.h"
+#include "vantrel/analytics/user_data.h"
 
 namespace vantrel::analytics {
 

@@ -1,12 +1,12 @@
 #include "analytics/appsflyer_adapter.h"
 
-#include "analytics/analytics_debug.h"
-#include "analytics/analytics_module.h"
-#include "analytics/analytics_module_settings.h"
 #include "analytics/analytics_module_tracker.h"
-#include "analytics/appsflyer_callbacks.h"
-#include "engine/core/scene_object.h"
-#include "engine/core/world.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/world.h"
+#include "vantrel/analytics/analytics_debug.h"
+#include "vantrel/analytics/analytics_module.h"
+#include "vantrel/analytics/analytics_module_settings.h"
+#include "vantrel/analytics/appsflyer_callbacks.h"
 
 namespace vantrel::analytics {
 

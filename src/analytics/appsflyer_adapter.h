@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "analytics/event_data.h"
-#include "sdk/appsflyer_client.h"
+#include "bimbop/sdk/appsflyer_client.h"
+#include "vantrel/analytics/event_data.h"
 
 namespace vantrel::analytics {
 

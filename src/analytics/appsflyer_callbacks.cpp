@@ -1,6 +1,6 @@
-#include "analytics/appsflyer_callbacks.h"
+#include "vantrel/analytics/appsflyer_callbacks.h"
 
-#include "analytics/analytics_debug.h"
+#include "vantrel/analytics/analytics_debug.h"
 
 namespace vantrel::analytics {
 

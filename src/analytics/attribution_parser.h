@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "analytics/event_data.h"
-#include "engine/core/result.h"
+#include "bimbop/engine/core/result.h"
+#include "vantrel/analytics/event_data.h"
 
 namespace vantrel::analytics {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "analytics/analytics_debug.h"
 #include "analytics/attribution_parser.h"
 #include "analytics/blank_text.h"
-#include "engine/json/json_record.h"
+#include "bimbop/engine/json/json_record.h"
+#include "vantrel/analytics/analytics_debug.h"
 
 namespace vantrel::analytics {
 

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "analytics/user_data.h"
+#include "vantrel/analytics/user_data.h"
 
 namespace vantrel::analytics {
 

@@ -1,7 +1,7 @@
 #include "analytics/facebook_adapter.h"
 
-#include "analytics/analytics_debug.h"
-#include "analytics/analytics_module_settings.h"
+#include "vantrel/analytics/analytics_debug.h"
+#include "vantrel/analytics/analytics_module_settings.h"
 
 namespace vantrel::analytics {
 

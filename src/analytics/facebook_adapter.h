@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sdk/facebook_sdk.h"
+#include "bimbop/sdk/facebook_sdk.h"
 
 namespace vantrel::analytics {
 

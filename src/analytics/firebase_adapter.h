@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "analytics/event_data.h"
+#include "vantrel/analytics/event_data.h"
 
 namespace vantrel::analytics {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/platform/resources.h"
+#include "bimbop/engine/platform/resources.h"
 
 namespace vantrel::analytics {
 

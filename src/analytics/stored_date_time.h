@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/time/clock.h"
+#include "bimbop/engine/time/clock.h"
 
 namespace vantrel::analytics {
 

@@ -1,10 +1,10 @@
-#include "analytics/task_completion_source.h"
+#include "vantrel/analytics/task_completion_source.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
 
-#include "engine/core/exception_text.h"
+#include "bimbop/engine/core/exception_text.h"
 
 namespace vantrel::analytics {
 

@@ -5,9 +5,9 @@
 #include <tuple>
 #include <vector>
 
-#include "analytics/event_data.h"
-#include "analytics/tracking_endpoint.h"
-#include "engine/json/json_field.h"
+#include "bimbop/engine/json/json_field.h"
+#include "vantrel/analytics/event_data.h"
+#include "vantrel/analytics/tracking_endpoint.h"
 
 namespace vantrel::analytics {
 

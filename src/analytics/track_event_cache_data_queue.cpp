@@ -8,11 +8,11 @@
 #include <unordered_map>
 #include <utility>
 
-#include "analytics/analytics_debug.h"
-#include "engine/json/json_read.h"
-#include "engine/json/json_record.h"
-#include "engine/store/stored_settings.h"
+#include "bimbop/engine/json/json_read.h"
+#include "bimbop/engine/json/json_record.h"
+#include "bimbop/engine/store/stored_settings.h"
 #include "sdk/random_id.h"
+#include "vantrel/analytics/analytics_debug.h"
 
 namespace vantrel::analytics {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analytics/track_event_cache_data.h"
-#include "engine/core/result.h"
+#include "bimbop/engine/core/result.h"
 
 namespace engine {
 class StoredSettings;

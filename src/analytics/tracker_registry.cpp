@@ -1,12 +1,12 @@
-#include "analytics/tracker_registry.h"
+#include "vantrel/analytics/tracker_registry.h"
 
 #include <map>
 #include <tuple>
 
 #include "analytics/analytics_module_tracker.h"
-#include "analytics/no_user_data_tracker.h"
 #include "analytics/resource_file.h"
-#include "engine/platform/resources.h"
+#include "bimbop/engine/platform/resources.h"
+#include "vantrel/analytics/no_user_data_tracker.h"
 
 namespace vantrel::analytics {
 

@@ -1,4 +1,4 @@
-#include "analytics/tracking_endpoint.h"
+#include "vantrel/analytics/tracking_endpoint.h"
 
 namespace vantrel::analytics {
 

@@ -1,4 +1,4 @@
-#include "analytics/user_data.h"
+#include "vantrel/analytics/user_data.h"
 
 #include <cxxabi.h>
 
@@ -6,10 +6,10 @@
 #include <memory>
 #include <typeinfo>
 
-#include "analytics/analytics_debug.h"
-#include "engine/core/world.h"
-#include "engine/json/json_record.h"
-#include "engine/store/stored_settings.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/json/json_record.h"
+#include "bimbop/engine/store/stored_settings.h"
+#include "vantrel/analytics/analytics_debug.h"
 
 namespace vantrel::analytics {
 

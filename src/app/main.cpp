@@ -10,7 +10,7 @@
 #include "app/desktop/data_directory.h"
 #include "app/desktop/offscreen_render.h"
 #include "app/desktop/play_command.h"
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{std::string(BIMBOP_PRODUCT_NAME) + " - a brain-teaser puzzle game", "bimbop"};

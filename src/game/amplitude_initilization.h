@@ -2,11 +2,11 @@
 
 #include <string_view>
 
-#include "analytics/analytics_module.h"
-#include "engine/core/component.h"
-#include "engine/core/handle.h"
-#include "engine/task/task.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/core/handle.h"
+#include "bimbop/engine/task/task.h"
 #include "game/game_services.h"
+#include "vantrel/analytics/analytics_module.h"
 
 namespace bimbop {
 

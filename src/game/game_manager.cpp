@@ -3,13 +3,13 @@
 #include <cmath>
 #include <string>
 
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/store/stored_settings.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/operations.h"
-#include "engine/core/world.h"
 #include "engine/i18n/translated.h"
-#include "engine/log/log.h"
 #include "engine/scene/scene_loader.h"
-#include "engine/store/stored_settings.h"
 #include "engine/tween/slide_in.h"
 #include "game/hint_reference_object.h"
 #include "game/solved_levels.h"

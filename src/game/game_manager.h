@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/handle.h"
-#include "engine/core/routine.h"
-#include "engine/core/scene_object.h"
-#include "engine/time/clock.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/core/handle.h"
+#include "bimbop/engine/core/routine.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/time/clock.h"
 #include "engine/ui/text.h"
 #include "game/game_tracker_reference.h"
 #include "sdk/advertising.h"

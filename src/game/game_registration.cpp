@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "analytics/tracker_registry.h"
 #include "engine/scene/component_registry.h"
 #include "game/amplitude_initilization.h"
 #include "game/game_manager.h"
@@ -11,6 +10,7 @@
 #include "game/language_switch.h"
 #include "game/level_map.h"
 #include "game/tracker_data.h"
+#include "vantrel/analytics/tracker_registry.h"
 
 namespace bimbop {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "bimbop/sdk/services.h"
 #include "sdk/advertising.h"
-#include "sdk/services.h"
 
 namespace bimbop {
 

@@ -1,7 +1,7 @@
 #include "game/hint_availability.h"
 
+#include "bimbop/engine/core/scene_object.h"
 #include "engine/core/operations.h"
-#include "engine/core/scene_object.h"
 #include "engine/i18n/translated.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"

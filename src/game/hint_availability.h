@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/core/component.h"
-#include "engine/core/handle.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/core/handle.h"
 
 namespace sdk {
 class AdvertisingSdk;

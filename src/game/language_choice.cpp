@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
+#include "bimbop/engine/log/log.h"
 #include "engine/i18n/translations.h"
-#include "engine/log/log.h"
 
 namespace bimbop {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "bimbop/engine/store/stored_settings.h"
 #include "engine/i18n/languages.h"
-#include "engine/store/stored_settings.h"
 
 namespace bimbop {
 

@@ -1,12 +1,12 @@
 #include "game/language_switch.h"
 
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/store/stored_settings.h"
 #include "engine/core/operations.h"
-#include "engine/core/world.h"
 #include "engine/i18n/languages.h"
 #include "engine/i18n/translations.h"
-#include "engine/log/log.h"
 #include "engine/runtime/scene_language.h"
-#include "engine/store/stored_settings.h"
 #include "game/game_manager.h"
 #include "game/language_choice.h"
 

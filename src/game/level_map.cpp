@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "bimbop/engine/core/transform.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/log/log.h"
 #include "engine/core/operations.h"
-#include "engine/core/transform.h"
-#include "engine/core/world.h"
-#include "engine/log/log.h"
 #include "game/game_manager.h"
 
 namespace bimbop {

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 
 namespace bimbop {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/store/stored_settings.h"
+#include "bimbop/engine/store/stored_settings.h"
 
 namespace bimbop {
 

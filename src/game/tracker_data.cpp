@@ -3,8 +3,8 @@
 #include <map>
 #include <utility>
 
-#include "analytics/tracker_registry.h"
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
+#include "vantrel/analytics/tracker_registry.h"
 
 namespace bimbop {
 

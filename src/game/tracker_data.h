@@ -4,11 +4,11 @@
 #include <string_view>
 #include <tuple>
 
-#include "analytics/analytics_module.h"
-#include "analytics/scriptable_tracker.h"
-#include "analytics/tracking_endpoint.h"
-#include "engine/json/json_field.h"
+#include "bimbop/engine/json/json_field.h"
 #include "game/user_data.h"
+#include "vantrel/analytics/analytics_module.h"
+#include "vantrel/analytics/scriptable_tracker.h"
+#include "vantrel/analytics/tracking_endpoint.h"
 
 namespace bimbop {
 

@@ -1,6 +1,6 @@
 #include "game/user_data.h"
 
-#include "engine/json/json_record.h"
+#include "bimbop/engine/json/json_record.h"
 
 namespace bimbop {
 

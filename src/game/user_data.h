@@ -5,8 +5,8 @@
 #include <string_view>
 #include <tuple>
 
-#include "analytics/user_data.h"
-#include "engine/json/json_field.h"
+#include "bimbop/engine/json/json_field.h"
+#include "vantrel/analytics/user_data.h"
 
 namespace bimbop {
 

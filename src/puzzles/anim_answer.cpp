@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/tween/easing.h"
 #include "engine/audio/audio_system.h"
-#include "engine/core/world.h"
-#include "engine/log/log.h"
-#include "engine/tween/easing.h"
 #include "engine/tween/fluent_tweens.h"
 #include "engine/tween/table_tweens.h"
 #include "engine/ui/image.h"

@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "engine/core/component.h"
-#include "engine/core/handle.h"
-#include "engine/core/routine.h"
-#include "engine/core/scene_object.h"
-#include "engine/core/transform.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/core/handle.h"
+#include "bimbop/engine/core/routine.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/transform.h"
 
 namespace bimbop {
 

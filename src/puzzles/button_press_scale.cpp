@@ -1,7 +1,7 @@
 #include "puzzles/button_press_scale.h"
 
-#include "engine/core/scene_object.h"
-#include "engine/log/log.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/log/log.h"
 #include "engine/scene/binding.h"
 #include "engine/tween/fluent_tweens.h"
 #include "engine/ui/button.h"

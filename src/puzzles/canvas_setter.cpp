@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/core/scene_object.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/log/log.h"
 #include "engine/input/screen.h"
-#include "engine/log/log.h"
 #include "engine/ui/canvas_scaler.h"
 
 namespace bimbop {

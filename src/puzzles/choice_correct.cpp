@@ -1,6 +1,6 @@
 #include "puzzles/choice_correct.h"
 
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 #include "puzzles/puzzle_outcome.h"
 
 namespace bimbop {

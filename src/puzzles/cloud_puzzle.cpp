@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "engine/core/scene_object.h"
-#include "engine/log/log.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/log/log.h"
 #include "engine/tween/fluent_tweens.h"
 #include "puzzles/puzzle_outcome.h"
 

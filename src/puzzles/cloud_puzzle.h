@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/component.h"
-#include "engine/core/handle.h"
-#include "engine/core/routine.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/core/handle.h"
+#include "bimbop/engine/core/routine.h"
 #include "engine/ui/image.h"
 
 namespace bimbop {

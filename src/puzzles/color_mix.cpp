@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/core/scene_object.h"
-#include "engine/log/log.h"
-#include "engine/physics/collider_2d.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/physics/collider_2d.h"
 #include "engine/tween/fluent_tweens.h"
 #include "puzzles/puzzle_outcome.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/world.h"
-#include "engine/log/log.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/physics/collider_2d.h"
+#include "bimbop/engine/physics/physics_2d.h"
 #include "engine/physics/box_collider_2d.h"
-#include "engine/physics/collider_2d.h"
-#include "engine/physics/physics_2d.h"
 #include "engine/tween/fluent_tweens.h"
 #include "puzzles/puzzle_outcome.h"
 

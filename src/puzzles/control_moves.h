@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/core/component.h"
-#include "engine/core/handle.h"
-#include "engine/core/scene_object.h"
-#include "engine/math/vector.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/core/handle.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/math/vector.h"
 
 namespace bimbop {
 

@@ -2,10 +2,10 @@
 
 #include <charconv>
 
-#include "engine/core/scene_object.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/log/log.h"
 #include "engine/i18n/case_folding.h"
 #include "engine/i18n/white_space.h"
-#include "engine/log/log.h"
 #include "puzzles/puzzle_outcome.h"
 
 namespace bimbop {

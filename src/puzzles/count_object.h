@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/component.h"
-#include "engine/core/handle.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/core/handle.h"
 #include "engine/ui/text.h"
 
 namespace bimbop {

@@ -1,6 +1,6 @@
 #include "puzzles/de_active_game.h"
 
-#include "engine/core/scene_object.h"
+#include "bimbop/engine/core/scene_object.h"
 
 namespace bimbop {
 

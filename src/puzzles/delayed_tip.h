@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/component.h"
-#include "engine/core/handle.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/core/handle.h"
 
 namespace engine {
 class SceneObject;

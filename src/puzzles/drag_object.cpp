@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/physics/collider_2d.h"
+#include "bimbop/engine/physics/physics_2d.h"
 #include "engine/audio/audio_system.h"
-#include "engine/core/scene_object.h"
-#include "engine/core/world.h"
-#include "engine/log/log.h"
-#include "engine/physics/collider_2d.h"
-#include "engine/physics/physics_2d.h"
 #include "engine/ui/image.h"
 #include "puzzles/puzzle_outcome.h"
 #include "puzzles/utility.h"

@@ -3,9 +3,9 @@
 #include <optional>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/math/vector.h"
-#include "engine/physics/raycast_hit_2d.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/math/vector.h"
+#include "bimbop/engine/physics/raycast_hit_2d.h"
 #include "engine/scene/binding.h"
 
 namespace bimbop {

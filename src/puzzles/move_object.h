@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/component.h"
+#include "bimbop/engine/core/component.h"
 
 namespace bimbop {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/scene_object.h"
-#include "engine/log/log.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/log/log.h"
 #include "engine/ui/event_system.h"
 #include "game/game_manager.h"
 #include "puzzles/anim_answer.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/component.h"
-#include "engine/core/transform.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/core/transform.h"
 
 namespace bimbop {
 

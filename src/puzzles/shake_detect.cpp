@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/core/scene_object.h"
-#include "engine/core/world.h"
-#include "engine/input/input_system.h"
-#include "engine/log/log.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/input/input_system.h"
+#include "bimbop/engine/log/log.h"
 #include "engine/math/decimal_text.h"
 #include "puzzles/puzzle_outcome.h"
 

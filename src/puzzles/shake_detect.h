@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/core/component.h"
-#include "engine/core/handle.h"
-#include "engine/math/vector.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/core/handle.h"
+#include "bimbop/engine/math/vector.h"
 #include "engine/ui/image.h"
 
 namespace bimbop {

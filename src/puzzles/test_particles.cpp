@@ -1,7 +1,7 @@
 #include "puzzles/test_particles.h"
 
-#include "engine/core/scene_object.h"
-#include "engine/log/log.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/log/log.h"
 #include "engine/particles/particle_emitter.h"
 
 namespace bimbop {

@@ -1,10 +1,10 @@
 #include "puzzles/testawien.h"
 
-#include "engine/core/scene_object.h"
-#include "engine/core/world.h"
-#include "engine/log/log.h"
-#include "engine/physics/collider_2d.h"
-#include "engine/physics/physics_2d.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/physics/collider_2d.h"
+#include "bimbop/engine/physics/physics_2d.h"
 #include "puzzles/utility.h"
 
 namespace bimbop {

@@ -1,7 +1,7 @@
 #include "puzzles/text_writter.h"
 
-#include "engine/core/scene_object.h"
-#include "engine/log/log.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/log/log.h"
 #include "puzzles/utf16_units.h"
 
 namespace bimbop {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "engine/tween/easing.h"
-#include "engine/tween/tween.h"
+#include "bimbop/engine/tween/easing.h"
+#include "bimbop/engine/tween/tween.h"
 #include "engine/tween/tween_table.h"
 
 namespace bimbop {

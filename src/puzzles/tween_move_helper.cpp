@@ -1,6 +1,6 @@
 #include "puzzles/tween_move_helper.h"
 
-#include "engine/core/scene_object.h"
+#include "bimbop/engine/core/scene_object.h"
 #include "engine/tween/table_tweens.h"
 
 namespace bimbop {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/core/component.h"
-#include "engine/core/routine.h"
-#include "engine/math/vector.h"
-#include "engine/tween/tween.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/core/routine.h"
+#include "bimbop/engine/math/vector.h"
+#include "bimbop/engine/tween/tween.h"
 #include "engine/tween/tween_table.h"
 #include "puzzles/tween_helper_fields.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/component.h"
-#include "engine/math/vector.h"
-#include "engine/tween/tween.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/math/vector.h"
+#include "bimbop/engine/tween/tween.h"
 #include "puzzles/tween_helper_fields.h"
 
 namespace bimbop {

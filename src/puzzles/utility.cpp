@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/input/input_system.h"
-#include "engine/log/log.h"
-#include "engine/physics/bounds_2d.h"
-#include "engine/physics/physics_2d.h"
+#include "bimbop/engine/input/input_system.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/physics/bounds_2d.h"
+#include "bimbop/engine/physics/physics_2d.h"
 
 namespace bimbop {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/core/world.h"
-#include "engine/input/touch.h"
-#include "engine/math/vector.h"
-#include "engine/physics/collider_2d.h"
-#include "engine/physics/layer_mask.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/input/touch.h"
+#include "bimbop/engine/math/vector.h"
+#include "bimbop/engine/physics/collider_2d.h"
+#include "bimbop/engine/physics/layer_mask.h"
 
 namespace bimbop {
 

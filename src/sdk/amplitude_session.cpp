@@ -1,4 +1,4 @@
-#include "sdk/amplitude_session.h"
+#include "bimbop/sdk/amplitude_session.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

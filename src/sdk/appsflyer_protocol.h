@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sdk/upload_protocol.h"
+#include "bimbop/sdk/upload_protocol.h"
 
 namespace sdk {
 

@@ -1,4 +1,4 @@
-#include "sdk/attribution_source.h"
+#include "bimbop/sdk/attribution_source.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "sdk/call_log.h"
+#include "bimbop/sdk/call_log.h"
 
 #include <atomic>
 #include <utility>

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <memory>
 
-#include "sdk/http_transport.h"
+#include "bimbop/sdk/http_transport.h"
 
 namespace sdk {
 

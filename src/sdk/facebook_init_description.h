@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "sdk/facebook_sdk.h"
+#include "bimbop/sdk/facebook_sdk.h"
 
 namespace sdk {
 

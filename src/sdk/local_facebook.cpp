@@ -1,7 +1,7 @@
-#include "sdk/local_facebook.h"
+#include "bimbop/sdk/local_facebook.h"
 
+#include "bimbop/engine/log/log.h"
 #include "engine/core/main_thread.h"
-#include "engine/log/log.h"
 #include "sdk/facebook_init_description.h"
 
 namespace sdk {

@@ -1,10 +1,10 @@
-#include "sdk/outbox.h"
+#include "bimbop/sdk/outbox.h"
 
 #include <chrono>
 #include <stdexcept>
 #include <utility>
 
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 #include "engine/store/corrupt_file.h"
 #include "engine/store/data_file.h"
 #include "sdk/outbox_layout.h"

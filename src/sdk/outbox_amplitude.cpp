@@ -1,9 +1,9 @@
-#include "sdk/outbox_amplitude.h"
+#include "bimbop/sdk/outbox_amplitude.h"
 
 #include <array>
 #include <utility>
 
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 #include "sdk/amplitude_protocol.h"
 #include "sdk/json_members.h"
 #include "sdk/random_id.h"

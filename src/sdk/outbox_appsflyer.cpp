@@ -1,4 +1,4 @@
-#include "sdk/outbox_appsflyer.h"
+#include "bimbop/sdk/outbox_appsflyer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,13 +12,13 @@
 #include <sstream>
 #include <utility>
 
+#include "bimbop/engine/core/result.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/sdk/http_transport.h"
 #include "engine/core/main_thread.h"
-#include "engine/core/result.h"
-#include "engine/core/scene_object.h"
-#include "engine/log/log.h"
 #include "engine/store/data_file.h"
 #include "sdk/appsflyer_protocol.h"
-#include "sdk/http_transport.h"
 #include "sdk/random_id.h"
 #include "sdk/utc_text.h"
 

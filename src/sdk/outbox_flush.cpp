@@ -2,10 +2,10 @@
 
 #include <memory>
 
+#include "bimbop/sdk/http_transport.h"
 #include "sdk/amplitude_protocol.h"
 #include "sdk/appsflyer_protocol.h"
 #include "sdk/endpoint_url.h"
-#include "sdk/http_transport.h"
 
 namespace sdk {
 

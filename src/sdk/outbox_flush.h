@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "sdk/outbox.h"
-#include "sdk/services_config.h"
-#include "sdk/upload_round.h"
+#include "bimbop/sdk/outbox.h"
+#include "bimbop/sdk/services_config.h"
+#include "bimbop/sdk/upload_round.h"
 
 namespace sdk {
 

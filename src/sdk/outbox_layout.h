@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "engine/store/sqlite_database.h"
+#include "bimbop/engine/store/sqlite_database.h"
 
 namespace sdk {
 

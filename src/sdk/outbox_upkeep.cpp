@@ -1,4 +1,4 @@
-#include "sdk/outbox_upkeep.h"
+#include "bimbop/sdk/outbox_upkeep.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
-#include "sdk/real_services.h"
+#include "bimbop/sdk/real_services.h"
 
 #include <stdexcept>
 #include <utility>
 
-#include "engine/platform/device.h"
+#include "bimbop/engine/platform/device.h"
 
 namespace sdk {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "bimbop/sdk/call_log.h"
 #include "sdk/advertising.h"
-#include "sdk/call_log.h"
 
 namespace sdk {
 

@@ -1,4 +1,4 @@
-#include "sdk/recording_advertising_id.h"
+#include "bimbop/sdk/recording_advertising_id.h"
 
 #include <utility>
 

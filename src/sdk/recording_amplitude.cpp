@@ -1,4 +1,4 @@
-#include "sdk/recording_amplitude.h"
+#include "bimbop/sdk/recording_amplitude.h"
 
 namespace sdk {
 

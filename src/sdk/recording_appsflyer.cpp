@@ -1,4 +1,4 @@
-#include "sdk/recording_appsflyer.h"
+#include "bimbop/sdk/recording_appsflyer.h"
 
 namespace sdk {
 

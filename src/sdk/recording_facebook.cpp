@@ -1,4 +1,4 @@
-#include "sdk/recording_facebook.h"
+#include "bimbop/sdk/recording_facebook.h"
 
 namespace sdk {
 

@@ -1,4 +1,4 @@
-#include "sdk/retry_schedule.h"
+#include "bimbop/sdk/retry_schedule.h"
 
 #include <algorithm>
 #include <array>

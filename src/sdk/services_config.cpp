@@ -1,4 +1,4 @@
-#include "sdk/services_config.h"
+#include "bimbop/sdk/services_config.h"
 
 #include <cstdlib>
 

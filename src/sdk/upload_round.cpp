@@ -1,9 +1,9 @@
-#include "sdk/upload_round.h"
+#include "bimbop/sdk/upload_round.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 
 namespace sdk {
 

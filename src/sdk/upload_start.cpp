@@ -1,8 +1,8 @@
-#include "sdk/upload_start.h"
+#include "bimbop/sdk/upload_start.h"
 
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/sdk/http_transport.h"
 #include "sdk/endpoint_url.h"
-#include "sdk/http_transport.h"
 
 namespace sdk {
 namespace {

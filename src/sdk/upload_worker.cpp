@@ -1,9 +1,9 @@
-#include "sdk/upload_worker.h"
+#include "bimbop/sdk/upload_worker.h"
 
 #include <cstdio>
 #include <utility>
 
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 
 namespace sdk {
 

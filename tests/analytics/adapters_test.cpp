@@ -4,10 +4,10 @@
 #include <functional>
 
 #include "analytics/amplitude_adapter.h"
-#include "analytics/analytics_module_settings.h"
 #include "analytics/appsflyer_adapter.h"
 #include "analytics/facebook_adapter.h"
-#include "sdk/recording_services.h"
+#include "bimbop/sdk/recording_services.h"
+#include "vantrel/analytics/analytics_module_settings.h"
 
 namespace vantrel::analytics {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "analytics/user_data_loader.h"
 #include "analytics_world.h"
+#include "vantrel/analytics/user_data_loader.h"
 
 namespace vantrel::analytics {
 namespace {

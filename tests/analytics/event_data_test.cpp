@@ -1,4 +1,4 @@
-#include "analytics/event_data.h"
+#include "vantrel/analytics/event_data.h"
 
 #include <gtest/gtest.h>
 

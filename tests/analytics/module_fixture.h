@@ -12,19 +12,19 @@
 #include <utility>
 #include <vector>
 
-#include "analytics/analytics_module.h"
-#include "analytics/analytics_module_settings.h"
 #include "analytics/analytics_module_tracker.h"
-#include "analytics/no_user_data_tracker.h"
 #include "analytics/track_event_cache_data_queue.h"
-#include "engine/core/headless_loop.h"
-#include "engine/core/world.h"
-#include "engine/log/log.h"
-#include "engine/platform/device.h"
-#include "engine/store/stored_settings.h"
-#include "engine/time/clock.h"
-#include "sdk/recording_services.h"
+#include "bimbop/engine/core/headless_loop.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/platform/device.h"
+#include "bimbop/engine/store/stored_settings.h"
+#include "bimbop/engine/time/clock.h"
+#include "bimbop/sdk/recording_services.h"
 #include "support/temp_dir.h"
+#include "vantrel/analytics/analytics_module.h"
+#include "vantrel/analytics/analytics_module_settings.h"
+#include "vantrel/analytics/no_user_data_tracker.h"
 
 namespace vantrel::analytics::testing {
 

@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "analytics/track_event_cache_data_queue.h"
-#include "engine/log/log.h"
-#include "engine/store/stored_settings.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/store/stored_settings.h"
 #include "support/child_process.h"
 #include "support/replay_seed.h"
 #include "support/temp_dir.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "analytics/track_event_cache_data_queue.h"
-#include "engine/log/log.h"
-#include "engine/store/stored_settings.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/store/stored_settings.h"
 #include "support/temp_dir.h"
 
 namespace vantrel::analytics {

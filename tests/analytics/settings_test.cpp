@@ -1,4 +1,4 @@
-#include "analytics/analytics_module_settings.h"
+#include "vantrel/analytics/analytics_module_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 #include <tuple>
 #include <vector>
 
-#include "analytics/analytics_debug.h"
 #include "analytics/analytics_module_tracker.h"
-#include "analytics/no_user_data_tracker.h"
-#include "analytics/scriptable_tracker.h"
-#include "analytics/tracker_registry.h"
-#include "engine/log/log.h"
-#include "engine/platform/resources.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/platform/resources.h"
 #include "support/temp_dir.h"
+#include "vantrel/analytics/analytics_debug.h"
+#include "vantrel/analytics/no_user_data_tracker.h"
+#include "vantrel/analytics/scriptable_tracker.h"
+#include "vantrel/analytics/tracker_registry.h"
 
 namespace vantrel::analytics {
 namespace {

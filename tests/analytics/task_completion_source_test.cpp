@@ -3,7 +3,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "analytics/task_completion_source.h"
+#include "vantrel/analytics/task_completion_source.h"
 
 namespace vantrel::analytics {
 namespace {

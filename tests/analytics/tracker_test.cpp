@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "analytics/analytics_module.h"
 #include "analytics/analytics_module_tracker.h"
-#include "analytics/no_user_data_tracker.h"
 #include "analytics/stored_date_time.h"
 #include "analytics_world.h"
 #include "module_fixture.h"
+#include "vantrel/analytics/analytics_module.h"
+#include "vantrel/analytics/no_user_data_tracker.h"
 
 namespace vantrel::analytics {
 namespace {

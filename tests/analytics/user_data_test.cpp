@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "analytics/analytics_user_data.h"
-#include "analytics/user_data.h"
-#include "analytics/user_data_loader.h"
 #include "analytics_world.h"
+#include "vantrel/analytics/user_data.h"
+#include "vantrel/analytics/user_data_loader.h"
 
 namespace vantrel::analytics {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "analytics/analytics_debug.h"
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
+#include "vantrel/analytics/analytics_debug.h"
 
 #ifdef ANALYTICS_LOG
 #error "this test must be built without ANALYTICS_LOG"

@@ -14,8 +14,8 @@
 
 #include "app/command_line/analytics_command.h"
 #include "app/command_line/command_run.h"
+#include "bimbop/sdk/outbox.h"
 #include "play_fixture.h"
-#include "sdk/outbox.h"
 #include "support/child_process.h"
 
 namespace app::testing {

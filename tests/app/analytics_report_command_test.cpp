@@ -10,7 +10,7 @@
 #include "app/command_line/analytics_command.h"
 #include "app/command_line/command_run.h"
 #include "app/scripted_play/temporary_directory.h"
-#include "sdk/outbox.h"
+#include "bimbop/sdk/outbox.h"
 
 namespace app {
 namespace {

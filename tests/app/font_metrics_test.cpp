@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "engine/platform/resources.h"
+#include "bimbop/engine/platform/resources.h"
 
 namespace app {
 namespace {

@@ -9,7 +9,7 @@
 #include "app/level_checker/level_checker.h"
 #include "app/scripted_play/temporary_directory.h"
 #include "app/text/font_metrics.h"
-#include "engine/platform/resources.h"
+#include "bimbop/engine/platform/resources.h"
 
 namespace app {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/scripted_play/temporary_directory.h"
-#include "engine/store/stored_settings.h"
+#include "bimbop/engine/store/stored_settings.h"
 #include "support/child_process.h"
 
 namespace app {

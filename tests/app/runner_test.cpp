@@ -5,7 +5,7 @@
 
 #include "app/scripted_play/script_runner.h"
 #include "app/scripted_play/transcript_logging.h"
-#include "engine/store/stored_settings.h"
+#include "bimbop/engine/store/stored_settings.h"
 #include "play_fixture.h"
 #include "puzzles/tween_move_helper.h"
 

@@ -9,7 +9,7 @@
 #include "app/command_line/utc_instant.h"
 #include "app/scripted_play/play_script.h"
 #include "app/scripted_play/temporary_directory.h"
-#include "engine/platform/resources.h"
+#include "bimbop/engine/platform/resources.h"
 
 namespace app::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include "app/scripted_play/script_runner.h"
 #include "app/scripted_play/temporary_directory.h"
 #include "app/scripted_play/transcript.h"
-#include "engine/platform/resources.h"
+#include "bimbop/engine/platform/resources.h"
 #include "game/game_manager.h"
 
 namespace app {

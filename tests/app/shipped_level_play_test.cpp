@@ -6,8 +6,8 @@
 
 #include "app/scripted_play/headless_launch.h"
 #include "app/scripted_play/transcript.h"
-#include "engine/core/scene_object.h"
-#include "engine/platform/resources.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/platform/resources.h"
 #include "game/game_manager.h"
 #include "support/temp_dir.h"
 

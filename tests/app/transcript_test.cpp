@@ -6,10 +6,10 @@
 #include "app/scripted_play/client_values.h"
 #include "app/scripted_play/transcript.h"
 #include "app/scripted_play/transcript_clients.h"
-#include "engine/core/world.h"
-#include "engine/time/clock.h"
-#include "sdk/recording_amplitude.h"
-#include "sdk/recording_appsflyer.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/time/clock.h"
+#include "bimbop/sdk/recording_amplitude.h"
+#include "bimbop/sdk/recording_appsflyer.h"
 
 namespace app {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "bimbop/sdk/outbox.h"
 #include "play_fixture.h"
-#include "sdk/outbox.h"
 
 namespace app::testing {
 namespace {

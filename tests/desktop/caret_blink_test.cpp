@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/scene_object.h"
-#include "engine/core/world.h"
-#include "engine/time/clock.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/time/clock.h"
 
 namespace app::desktop {
 namespace {

@@ -6,13 +6,13 @@
 #include "app/desktop/desktop_loop.h"
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/sdl_library.h"
-#include "engine/core/component.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/platform/device.h"
+#include "bimbop/engine/store/stored_settings.h"
 #include "engine/core/operations.h"
-#include "engine/core/scene_object.h"
-#include "engine/platform/device.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/scene_loader.h"
-#include "engine/store/stored_settings.h"
 #include "support/temp_dir.h"
 
 namespace app::desktop {

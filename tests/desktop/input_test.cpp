@@ -3,8 +3,8 @@
 #include "app/desktop/pointer_input.h"
 #include "app/desktop/shake_input.h"
 #include "app/desktop/steering_keys.h"
-#include "engine/core/headless_loop.h"
-#include "engine/runtime/engine_runtime.h"
+#include "bimbop/engine/core/headless_loop.h"
+#include "bimbop/engine/runtime/engine_runtime.h"
 #include "engine/ui/event_trigger.h"
 
 namespace app::desktop {

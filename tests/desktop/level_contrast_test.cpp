@@ -8,7 +8,7 @@
 #include "app/desktop/offscreen_render.h"
 #include "app/level_checker/level_checker.h"
 #include "app/level_checker/level_contrast.h"
-#include "engine/platform/resources.h"
+#include "bimbop/engine/platform/resources.h"
 #include "support/temp_dir.h"
 
 namespace app::desktop {

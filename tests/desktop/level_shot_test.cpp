@@ -12,7 +12,7 @@
 #include "app/scripted_play/headless_launch.h"
 #include "app/scripted_play/play_script.h"
 #include "app/scripted_play/transcript.h"
-#include "engine/platform/resources.h"
+#include "bimbop/engine/platform/resources.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "game/game_manager.h"

@@ -10,7 +10,7 @@
 
 #include "app/scripted_play/headless_launch.h"
 #include "app/scripted_play/transcript.h"
-#include "engine/platform/resources.h"
+#include "bimbop/engine/platform/resources.h"
 #include "engine/ui/text.h"
 #include "game/game_manager.h"
 #include "support/temp_dir.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/resources.h"
+#include "bimbop/engine/platform/resources.h"
 
 namespace app::desktop {
 namespace {

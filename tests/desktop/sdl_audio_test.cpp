@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/desktop/sdl_audio.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/runtime/engine_runtime.h"
+#include "bimbop/engine/store/stored_settings.h"
+#include "bimbop/engine/time/clock.h"
 #include "engine/audio/audio_system.h"
-#include "engine/log/log.h"
-#include "engine/runtime/engine_runtime.h"
-#include "engine/store/stored_settings.h"
-#include "engine/time/clock.h"
 #include "support/temp_dir.h"
 
 namespace app::desktop {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "../engine/input/screen_guard.h"
-#include "engine/core/scene_object.h"
-#include "engine/core/world.h"
-#include "engine/time/clock.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/time/clock.h"
 #include "engine/ui/canvas.h"
 #include "puzzles/canvas_setter.h"
 

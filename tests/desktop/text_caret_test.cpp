@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/platform/resources.h"
+#include "bimbop/engine/platform/resources.h"
 
 namespace app::desktop {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 
 #include <gtest/gtest.h>
 

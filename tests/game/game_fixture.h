@@ -11,22 +11,22 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/headless_loop.h"
+#include "bimbop/engine/core/headless_loop.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/platform/device.h"
+#include "bimbop/engine/store/stored_settings.h"
+#include "bimbop/engine/time/clock.h"
+#include "bimbop/sdk/recording_services.h"
 #include "engine/core/operations.h"
-#include "engine/core/world.h"
-#include "engine/log/log.h"
-#include "engine/platform/device.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/scene_loader.h"
-#include "engine/store/stored_settings.h"
-#include "engine/time/clock.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_registration.h"
 #include "game/game_manager.h"
 #include "game/game_registration.h"
 #include "sdk/recording_advertising.h"
-#include "sdk/recording_services.h"
 #include "support/temp_dir.h"
 
 namespace bimbop::testing {

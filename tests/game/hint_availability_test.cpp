@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/headless_loop.h"
+#include "bimbop/engine/core/headless_loop.h"
+#include "bimbop/engine/store/stored_settings.h"
+#include "bimbop/engine/time/clock.h"
+#include "bimbop/sdk/recording_services.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/scene_loader.h"
-#include "engine/store/stored_settings.h"
-#include "engine/time/clock.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_registration.h"
@@ -12,7 +13,6 @@
 #include "game/game_registration.h"
 #include "game/hint_availability.h"
 #include "sdk/recording_advertising.h"
-#include "sdk/recording_services.h"
 #include "support/temp_dir.h"
 
 namespace bimbop::testing {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/store/stored_settings.h"
+#include "bimbop/engine/store/stored_settings.h"
 #include "game/language_choice.h"
 #include "support/temp_dir.h"
 

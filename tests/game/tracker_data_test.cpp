@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/resources.h"
+#include "bimbop/engine/platform/resources.h"
 #include "game/tracker_data.h"
 #include "game_fixture.h"
 

@@ -10,16 +10,16 @@
 #include <memory>
 #include <string>
 
-#include "analytics/analytics_module.h"
-#include "analytics/analytics_module_settings.h"
 #include "analytics/analytics_module_tracker.h"
-#include "engine/core/scene_object.h"
-#include "engine/core/world.h"
-#include "engine/log/log.h"
-#include "engine/platform/device.h"
-#include "engine/store/stored_settings.h"
-#include "engine/time/clock.h"
-#include "sdk/recording_services.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/platform/device.h"
+#include "bimbop/engine/store/stored_settings.h"
+#include "bimbop/engine/time/clock.h"
+#include "bimbop/sdk/recording_services.h"
+#include "vantrel/analytics/analytics_module.h"
+#include "vantrel/analytics/analytics_module_settings.h"
 
 #include "report_line.h"
 

@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/log/log.h"
-#include "engine/time/clock.h"
-#include "sdk/outbox.h"
-#include "sdk/outbox_amplitude.h"
-#include "sdk/outbox_appsflyer.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/time/clock.h"
+#include "bimbop/sdk/outbox.h"
+#include "bimbop/sdk/outbox_amplitude.h"
+#include "bimbop/sdk/outbox_appsflyer.h"
 
 #include "report_line.h"
 

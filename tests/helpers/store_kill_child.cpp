@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/store/stored_settings.h"
+#include "bimbop/engine/store/stored_settings.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Installs the engine, the sdk and the analytics module from a copy of the source tree into a
 # temporary prefix, removes the copy, then builds the example game against the installed
-# package (CMake and pkg-config) and runs it.
+# package (CMake and pkg-config) and runs it. The example and the docs' blocks include the
+# headers by their namespaced names (<vantrel/analytics/...>, <bimbop/engine/...>), and the
+# package puts nothing but <prefix>/include on the include path.
 set -eu
 source_dir=$1
 work=$(mktemp -d)
@@ -30,7 +32,8 @@ done
 rm -rf "$work/source" "$work/build"
 
 for absent in include/bimbop/game include/bimbop/puzzles include/bimbop/app \
-    include/vantrel/analytics/amplitude_adapter.h include/bimbop/sdk/curl_transport.h; do
+    include/vantrel/analytics/amplitude_adapter.h include/bimbop/sdk/curl_transport.h \
+    include/bimbop/engine/scene/scene_document.h include/engine include/analytics; do
     if [ -e "$work/prefix/$absent" ]; then
         echo "install: $absent was installed; only public headers of the libraries belong there" >&2
         exit 1

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/input/input.h"
+#include "bimbop/engine/input/input.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
 #include "puzzle_fixture.h"

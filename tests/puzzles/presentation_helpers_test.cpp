@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "bimbop/engine/log/log.h"
 #include "engine/input/screen_guard.h"
-#include "engine/log/log.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_scaler.h"

@@ -7,16 +7,16 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/headless_loop.h"
-#include "engine/core/scene_object.h"
+#include "bimbop/engine/core/headless_loop.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/math/vector.h"
+#include "bimbop/engine/runtime/engine_runtime.h"
+#include "bimbop/engine/store/stored_settings.h"
+#include "bimbop/engine/time/clock.h"
 #include "engine/input/screen_guard.h"
-#include "engine/log/log.h"
-#include "engine/math/vector.h"
-#include "engine/runtime/engine_runtime.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/scene_loader.h"
-#include "engine/store/stored_settings.h"
-#include "engine/time/clock.h"
 #include "game/game_manager.h"
 #include "puzzles/register_answer_and_drag.h"
 #include "support/temp_dir.h"

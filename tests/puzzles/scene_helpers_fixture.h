@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "engine/core/headless_loop.h"
-#include "engine/core/world.h"
-#include "engine/input/input_system.h"
-#include "engine/particles/particle_simulation.h"
-#include "engine/physics/physics_2d.h"
+#include "bimbop/engine/core/headless_loop.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/input/input_system.h"
+#include "bimbop/engine/particles/particle_simulation.h"
+#include "bimbop/engine/physics/physics_2d.h"
+#include "bimbop/engine/time/clock.h"
+#include "bimbop/engine/tween/tweens.h"
 #include "engine/scene/component_registry.h"
-#include "engine/time/clock.h"
-#include "engine/tween/tweens.h"
 #include "puzzles/register_scene_and_helpers.h"
 
 namespace bimbop::testing {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/ui/image.h"
 #include "puzzles/cloud_puzzle.h"

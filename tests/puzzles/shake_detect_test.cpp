@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 #include "engine/ui/image.h"
 #include "puzzles/shake_detect.h"
 #include "solved_level_fixture.h"

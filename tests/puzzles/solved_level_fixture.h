@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/store/stored_settings.h"
+#include "bimbop/engine/store/stored_settings.h"
 #include "game/game_manager.h"
 #include "puzzles/anim_answer.h"
 #include "scene_helpers_fixture.h"

@@ -1,7 +1,7 @@
 #include "puzzles/utility.h"
-#include "engine/input/input_system.h"
+#include "bimbop/engine/input/input_system.h"
+#include "bimbop/engine/physics/layer_mask.h"
 #include "engine/physics/box_collider_2d.h"
-#include "engine/physics/layer_mask.h"
 #include "puzzle_fixture.h"
 #include "puzzles/testawien.h"
 

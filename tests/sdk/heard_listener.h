@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "sdk/appsflyer_client.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/sdk/appsflyer_client.h"
 
 namespace sdk::testing {
 

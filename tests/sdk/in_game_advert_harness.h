@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/headless_loop.h"
+#include "bimbop/engine/core/headless_loop.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/runtime/engine_runtime.h"
+#include "bimbop/engine/time/clock.h"
 #include "engine/core/main_thread.h"
-#include "engine/log/log.h"
-#include "engine/runtime/engine_runtime.h"
-#include "engine/time/clock.h"
 #include "engine/ui/text.h"
 #include "sdk/in_game_advert/in_game_advertising.h"
 

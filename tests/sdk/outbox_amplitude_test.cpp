@@ -7,11 +7,11 @@
 #include <set>
 #include <string>
 
-#include "engine/log/log.h"
-#include "engine/time/clock.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/time/clock.h"
+#include "bimbop/sdk/outbox.h"
+#include "bimbop/sdk/outbox_amplitude.h"
 #include "sdk/loopback_server.h"
-#include "sdk/outbox.h"
-#include "sdk/outbox_amplitude.h"
 #include "support/temp_dir.h"
 
 namespace sdk {

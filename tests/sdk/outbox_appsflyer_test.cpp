@@ -9,20 +9,20 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/headless_loop.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/core/headless_loop.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/time/clock.h"
+#include "bimbop/sdk/outbox.h"
+#include "bimbop/sdk/outbox_appsflyer.h"
+#include "bimbop/sdk/upload_round.h"
 #include "engine/core/main_thread.h"
-#include "engine/core/scene_object.h"
-#include "engine/core/world.h"
-#include "engine/log/log.h"
-#include "engine/time/clock.h"
 #include "heard_listener.h"
 #include "sdk/appsflyer_protocol.h"
 #include "sdk/curl_transport.h"
 #include "sdk/loopback_server.h"
-#include "sdk/outbox.h"
-#include "sdk/outbox_appsflyer.h"
-#include "sdk/upload_round.h"
 #include "support/temp_dir.h"
 
 namespace sdk {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/log/log.h"
-#include "sdk/outbox.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/sdk/outbox.h"
 #include "sdk/outbox_names.h"
 #include "support/foreign_wal.h"
 #include "support/full_disk.h"

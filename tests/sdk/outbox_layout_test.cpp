@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/log/log.h"
-#include "sdk/outbox.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/sdk/outbox.h"
 #include "sdk/outbox_names.h"
 #include "support/temp_dir.h"
 

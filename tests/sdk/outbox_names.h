@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "sdk/outbox.h"
+#include "bimbop/sdk/outbox.h"
 
 namespace sdk::testing {
 

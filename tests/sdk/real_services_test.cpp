@@ -4,12 +4,12 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/platform/device.h"
+#include "bimbop/engine/time/clock.h"
+#include "bimbop/sdk/real_services.h"
 #include "engine/core/main_thread.h"
-#include "engine/log/log.h"
-#include "engine/platform/device.h"
-#include "engine/time/clock.h"
 #include "sdk/loopback_server.h"
-#include "sdk/real_services.h"
 #include "support/temp_dir.h"
 
 namespace sdk {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/scene_object.h"
-#include "engine/core/world.h"
-#include "engine/time/clock.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/time/clock.h"
+#include "bimbop/sdk/recording_services.h"
 #include "heard_listener.h"
-#include "sdk/recording_services.h"
 
 namespace sdk {
 namespace {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <vector>
 
-#include "sdk/retry_schedule.h"
+#include "bimbop/sdk/retry_schedule.h"
 
 namespace sdk {
 namespace {

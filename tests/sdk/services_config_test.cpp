@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "sdk/attribution_source.h"
+#include "bimbop/sdk/attribution_source.h"
+#include "bimbop/sdk/services_config.h"
 #include "sdk/endpoint_url.h"
-#include "sdk/services_config.h"
 
 namespace sdk {
 namespace {

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/log/log.h"
-#include "engine/store/sqlite_database.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/store/sqlite_database.h"
+#include "bimbop/sdk/outbox.h"
+#include "bimbop/sdk/upload_round.h"
+#include "bimbop/sdk/upload_worker.h"
 #include "sdk/amplitude_protocol.h"
 #include "sdk/appsflyer_protocol.h"
 #include "sdk/curl_transport.h"
 #include "sdk/loopback_server.h"
-#include "sdk/outbox.h"
-#include "sdk/upload_round.h"
-#include "sdk/upload_worker.h"
 #include "support/temp_dir.h"
 
 namespace sdk {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "engine/math/vector.h"
+#include "bimbop/engine/math/vector.h"
 
 namespace app {
 

@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "analytics/analytics_module_settings.h"
 #include "app/command_line/analytics_report.h"
-#include "engine/json/json_record.h"
-#include "engine/log/log.h"
+#include "bimbop/engine/json/json_record.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/platform/resources.h"
+#include "bimbop/engine/store/lock_file.h"
+#include "bimbop/sdk/local_facebook.h"
+#include "bimbop/sdk/outbox.h"
+#include "bimbop/sdk/outbox_appsflyer.h"
+#include "bimbop/sdk/real_services.h"
+#include "bimbop/sdk/services_config.h"
 #include "engine/log/terminal_text.h"
-#include "engine/platform/resources.h"
-#include "engine/store/lock_file.h"
-#include "sdk/local_facebook.h"
-#include "sdk/outbox.h"
-#include "sdk/outbox_appsflyer.h"
 #include "sdk/outbox_flush.h"
-#include "sdk/real_services.h"
-#include "sdk/services_config.h"
+#include "vantrel/analytics/analytics_module_settings.h"
 
 namespace app {
 

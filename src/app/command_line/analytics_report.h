@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sdk/outbox.h"
+#include "bimbop/sdk/outbox.h"
 
 namespace app {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/platform/resources.h"
+#include "bimbop/engine/platform/resources.h"
 
 namespace app {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/result.h"
-#include "sdk/outbox.h"
+#include "bimbop/engine/core/result.h"
+#include "bimbop/sdk/outbox.h"
 
 namespace app {
 

@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/result.h"
-#include "engine/store/stored_settings.h"
+#include "bimbop/engine/core/result.h"
+#include "bimbop/engine/store/stored_settings.h"
 #include "engine/store/stored_values_json.h"
 #include "game/game_manager.h"
 

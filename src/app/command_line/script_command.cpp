@@ -14,9 +14,9 @@
 #include "app/command_line/utc_instant.h"
 #include "app/scripted_play/play_script.h"
 #include "app/scripted_play/temporary_directory.h"
+#include "bimbop/sdk/services_config.h"
 #include "engine/platform/output_file.h"
 #include "sdk/in_game_advert/advert_settings.h"
-#include "sdk/services_config.h"
 
 namespace app {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/time/clock.h"
+#include "bimbop/engine/time/clock.h"
 
 namespace app {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/transform.h"
-#include "engine/input/camera.h"
-#include "engine/math/vector.h"
+#include "bimbop/engine/core/transform.h"
+#include "bimbop/engine/input/camera.h"
+#include "bimbop/engine/math/vector.h"
 
 namespace app::desktop {
 

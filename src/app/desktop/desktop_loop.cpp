@@ -10,8 +10,8 @@
 #include "app/desktop/cpu_time.h"
 #include "app/desktop/focused_field.h"
 #include "app/desktop/offscreen_render.h"
+#include "bimbop/engine/log/log.h"
 #include "engine/audio/audio_system.h"
-#include "engine/log/log.h"
 
 namespace app::desktop {
 

@@ -13,7 +13,7 @@
 #include "app/desktop/steering_keys.h"
 #include "app/desktop/tall_screen_fit.h"
 #include "app/desktop/window_presenter.h"
-#include "engine/runtime/engine_runtime.h"
+#include "bimbop/engine/runtime/engine_runtime.h"
 
 namespace app::desktop {
 

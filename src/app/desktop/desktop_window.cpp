@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/log/log.h"
-#include "engine/platform/device.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/platform/device.h"
 
 namespace app::desktop {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 
 namespace app::desktop {
 

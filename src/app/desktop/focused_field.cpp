@@ -1,6 +1,6 @@
 #include "app/desktop/focused_field.h"
 
-#include "engine/core/scene_object.h"
+#include "bimbop/engine/core/scene_object.h"
 #include "engine/ui/event_system.h"
 
 namespace app::desktop {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/world.h"
+#include "bimbop/engine/core/world.h"
 #include "engine/ui/input_field.h"
 
 namespace app::desktop {

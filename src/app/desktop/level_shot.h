@@ -6,7 +6,7 @@
 
 #include "app/desktop/window_size.h"
 #include "app/scripted_play/headless_launch.h"
-#include "engine/core/result.h"
+#include "bimbop/engine/core/result.h"
 
 namespace app::desktop {
 

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "app/art/sprite_files.h"
-#include "engine/core/transform.h"
-#include "engine/log/log.h"
+#include "bimbop/engine/core/transform.h"
+#include "bimbop/engine/log/log.h"
 #include "engine/scene/scene_document.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_source.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/handle.h"
-#include "engine/core/result.h"
-#include "engine/core/scene_object.h"
-#include "engine/core/world.h"
+#include "bimbop/engine/core/handle.h"
+#include "bimbop/engine/core/result.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/world.h"
 
 namespace app::desktop {
 

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "engine/core/world.h"
+#include "bimbop/engine/core/world.h"
 #include "game/level_map.h"
 
 namespace app::desktop {

@@ -10,9 +10,9 @@
 #include "app/desktop/draw_list.h"
 #include "app/desktop/scene_renderer.h"
 #include "app/desktop/sdl_library.h"
+#include "bimbop/engine/platform/resources.h"
 #include "engine/input/screen.h"
 #include "engine/platform/output_file.h"
-#include "engine/platform/resources.h"
 
 namespace app::desktop {
 

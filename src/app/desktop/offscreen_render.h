@@ -5,8 +5,8 @@
 
 #include "app/desktop/sdl_handles.h"
 #include "app/level_checker/level_contrast.h"
-#include "engine/core/result.h"
-#include "engine/core/world.h"
+#include "bimbop/engine/core/result.h"
+#include "bimbop/engine/core/world.h"
 
 namespace app::desktop {
 

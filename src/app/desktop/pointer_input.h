@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/desktop/screen_mapping.h"
-#include "engine/input/input.h"
+#include "bimbop/engine/input/input.h"
 
 namespace app::desktop {
 

@@ -6,7 +6,7 @@
 
 #include "app/desktop/shape_geometry.h"
 #include "app/desktop/text_block.h"
-#include "engine/core/scene_object.h"
+#include "bimbop/engine/core/scene_object.h"
 #include "engine/input/screen.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/ui/canvas.h"

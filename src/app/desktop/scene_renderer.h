@@ -15,7 +15,7 @@
 #include "app/desktop/text_caret.h"
 #include "app/desktop/text_textures.h"
 #include "app/text/font_metrics.h"
-#include "engine/core/world.h"
+#include "bimbop/engine/core/world.h"
 #include "engine/math/color.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/math/vector.h"
+#include "bimbop/engine/math/vector.h"
 
 namespace app::desktop {
 

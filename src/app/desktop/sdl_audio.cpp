@@ -8,7 +8,7 @@
 #include <alsa/error.h>
 #endif
 
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 
 namespace app::desktop {
 

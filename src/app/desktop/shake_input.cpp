@@ -1,6 +1,6 @@
 #include "app/desktop/shake_input.h"
 
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 
 namespace app::desktop {
 

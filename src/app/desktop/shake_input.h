@@ -4,8 +4,8 @@
 
 #include "app/desktop/screen_mapping.h"
 #include "app/desktop/sdl_handles.h"
-#include "engine/input/input.h"
-#include "engine/math/vector.h"
+#include "bimbop/engine/input/input.h"
+#include "bimbop/engine/math/vector.h"
 
 namespace app::desktop {
 

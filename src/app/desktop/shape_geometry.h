@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/math/vector.h"
+#include "bimbop/engine/math/vector.h"
 #include "engine/ui/image.h"
 
 namespace app::desktop {

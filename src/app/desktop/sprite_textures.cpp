@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 
 namespace app::desktop {
 

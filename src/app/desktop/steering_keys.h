@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/handle.h"
-#include "engine/core/world.h"
+#include "bimbop/engine/core/handle.h"
+#include "bimbop/engine/core/world.h"
 #include "engine/ui/event_trigger.h"
 #include "puzzles/control_moves.h"
 

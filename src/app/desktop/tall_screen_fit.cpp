@@ -1,6 +1,6 @@
 #include "app/desktop/tall_screen_fit.h"
 
-#include "engine/core/scene_object.h"
+#include "bimbop/engine/core/scene_object.h"
 #include "engine/input/screen.h"
 #include "puzzles/canvas_setter.h"
 

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/handle.h"
-#include "engine/core/world.h"
+#include "bimbop/engine/core/handle.h"
+#include "bimbop/engine/core/world.h"
 #include "engine/ui/canvas_scaler.h"
 
 namespace app::desktop {

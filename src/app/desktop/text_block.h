@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/desktop/text_textures.h"
-#include "engine/math/vector.h"
+#include "bimbop/engine/math/vector.h"
 #include "engine/ui/text.h"
 
 namespace app::desktop {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 
 namespace app::desktop {
 

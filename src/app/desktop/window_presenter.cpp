@@ -6,7 +6,7 @@
 
 #include "app/desktop/cpu_time.h"
 #include "app/desktop/focused_field.h"
-#include "engine/platform/resources.h"
+#include "bimbop/engine/platform/resources.h"
 
 namespace app::desktop {
 

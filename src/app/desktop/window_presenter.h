@@ -7,7 +7,7 @@
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/draw_list.h"
 #include "app/desktop/scene_renderer.h"
-#include "engine/core/world.h"
+#include "bimbop/engine/core/world.h"
 
 namespace app::desktop {
 

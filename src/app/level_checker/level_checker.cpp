@@ -17,9 +17,9 @@
 #include "app/scripted_play/temporary_directory.h"
 #include "app/scripted_play/transcript.h"
 #include "app/scripted_play/transcript_logging.h"
-#include "engine/core/scene_object.h"
-#include "engine/platform/resources.h"
-#include "engine/store/stored_settings.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/platform/resources.h"
+#include "bimbop/engine/store/stored_settings.h"
 #include "game/game_manager.h"
 
 namespace app {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/text/font_metrics.h"
-#include "engine/core/scene_object.h"
-#include "engine/core/world.h"
-#include "engine/input/camera.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/input/camera.h"
 
 namespace app {
 

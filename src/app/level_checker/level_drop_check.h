@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/scene_object.h"
-#include "engine/core/world.h"
-#include "engine/math/vector.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/math/vector.h"
 #include "engine/scene/scene_loader.h"
 
 namespace app {

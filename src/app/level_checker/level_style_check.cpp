@@ -9,7 +9,7 @@
 #include "app/level_checker/level_look_check.h"
 #include "app/level_checker/level_tree.h"
 #include "app/text/text_fit.h"
-#include "engine/core/transform.h"
+#include "bimbop/engine/core/transform.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"

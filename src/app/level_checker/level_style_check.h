@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/text/font_metrics.h"
-#include "engine/core/scene_object.h"
+#include "bimbop/engine/core/scene_object.h"
 #include "engine/math/color.h"
 
 namespace app {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/transform.h"
+#include "bimbop/engine/core/transform.h"
 
 namespace app {
 

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "engine/core/scene_object.h"
-#include "engine/math/vector.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/math/vector.h"
 
 namespace app {
 

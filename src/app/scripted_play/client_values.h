@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "sdk/properties.h"
+#include "bimbop/sdk/properties.h"
 
 namespace app {
 

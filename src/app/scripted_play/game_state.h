@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "engine/core/world.h"
-#include "engine/store/stored_settings.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/store/stored_settings.h"
 
 namespace app {
 

@@ -1,8 +1,8 @@
 #include "app/scripted_play/headless_launch.h"
 
 #include "app/scripted_play/scene_components.h"
+#include "bimbop/engine/platform/device.h"
 #include "engine/core/main_thread.h"
-#include "engine/platform/device.h"
 #include "game/language_choice.h"
 #include "puzzles/utility.h"
 

@@ -7,16 +7,16 @@
 
 #include "app/scripted_play/launch_services.h"
 #include "app/scripted_play/transcript.h"
+#include "bimbop/engine/core/headless_loop.h"
+#include "bimbop/engine/core/result.h"
+#include "bimbop/engine/runtime/engine_runtime.h"
+#include "bimbop/engine/store/stored_settings.h"
+#include "bimbop/engine/time/clock.h"
+#include "bimbop/sdk/services_config.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/recording_audio_output.h"
-#include "engine/core/headless_loop.h"
-#include "engine/core/result.h"
-#include "engine/runtime/engine_runtime.h"
 #include "engine/scene/scene_loader.h"
-#include "engine/store/stored_settings.h"
-#include "engine/time/clock.h"
 #include "sdk/in_game_advert/advert_settings.h"
-#include "sdk/services_config.h"
 
 namespace app {
 

@@ -7,14 +7,14 @@
 
 #include "app/scripted_play/transcript.h"
 #include "app/scripted_play/transcript_clients.h"
-#include "engine/core/world.h"
-#include "engine/time/clock.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/time/clock.h"
+#include "bimbop/sdk/real_services.h"
+#include "bimbop/sdk/recording_services.h"
+#include "bimbop/sdk/services_config.h"
 #include "game/game_services.h"
 #include "sdk/in_game_advert/in_game_advertising.h"
-#include "sdk/real_services.h"
 #include "sdk/recording_advertising.h"
-#include "sdk/recording_services.h"
-#include "sdk/services_config.h"
 
 namespace app {
 

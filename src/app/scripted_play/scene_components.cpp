@@ -1,6 +1,6 @@
 #include "app/scripted_play/scene_components.h"
 
-#include "engine/runtime/engine_runtime.h"
+#include "bimbop/engine/runtime/engine_runtime.h"
 #include "engine/scene/component_registry.h"
 #include "game/game_registration.h"
 #include "puzzles/register_puzzles.h"

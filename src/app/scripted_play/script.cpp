@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/result.h"
+#include "bimbop/engine/core/result.h"
 
 #include "engine/math/decimal_text.h"
 

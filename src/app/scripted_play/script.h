@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/math/vector.h"
+#include "bimbop/engine/math/vector.h"
 #include "sdk/advertising.h"
 
 namespace app {

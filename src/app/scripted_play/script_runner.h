@@ -10,8 +10,8 @@
 #include "app/scripted_play/headless_launch.h"
 #include "app/scripted_play/script.h"
 #include "app/scripted_play/transcript.h"
-#include "engine/core/result.h"
-#include "engine/math/vector.h"
+#include "bimbop/engine/core/result.h"
+#include "bimbop/engine/math/vector.h"
 #include "sdk/advertising.h"
 
 namespace app {

@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/result.h"
-#include "engine/core/scene_object.h"
-#include "engine/core/world.h"
-#include "engine/input/camera.h"
-#include "engine/math/vector.h"
+#include "bimbop/engine/core/result.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/input/camera.h"
+#include "bimbop/engine/math/vector.h"
 
 namespace app {
 

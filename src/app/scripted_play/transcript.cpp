@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/world.h"
+#include "bimbop/engine/core/world.h"
 #include "engine/log/terminal_text.h"
 
 namespace app {

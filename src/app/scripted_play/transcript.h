@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 
 namespace engine {
 class World;

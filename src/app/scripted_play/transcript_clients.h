@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "app/scripted_play/transcript.h"
+#include "bimbop/sdk/services.h"
 #include "sdk/advertising.h"
-#include "sdk/services.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #include "app/scripted_play/transcript_logging.h"
 
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 
 namespace app {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "app/text/font_metrics.h"
-#include "engine/math/vector.h"
+#include "bimbop/engine/math/vector.h"
 
 namespace app {
 

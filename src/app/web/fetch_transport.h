@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "sdk/http_transport.h"
+#include "bimbop/sdk/http_transport.h"
 
 namespace app::web {
 

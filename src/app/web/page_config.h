@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "sdk/services_config.h"
+#include "bimbop/sdk/services_config.h"
 
 namespace app::web {
 

@@ -7,7 +7,7 @@
 #include "app/desktop/focused_field.h"
 #include "app/scripted_play/script_targets.h"
 #include "app/web/browser_bridge.h"
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 
 namespace app::web {
 

@@ -20,15 +20,15 @@
 #include "app/scripted_play/scene_components.h"
 #include "app/web/page_config.h"
 #include "app/web/web_loop.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/platform/device.h"
+#include "bimbop/engine/runtime/engine_runtime.h"
+#include "bimbop/engine/store/stored_settings.h"
+#include "bimbop/sdk/real_services.h"
 #include "engine/audio/audio_system.h"
-#include "engine/log/log.h"
-#include "engine/platform/device.h"
-#include "engine/runtime/engine_runtime.h"
 #include "engine/scene/scene_loader.h"
-#include "engine/store/stored_settings.h"
 #include "game/language_choice.h"
 #include "sdk/in_game_advert/in_game_advertising.h"
-#include "sdk/real_services.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/store/stored_settings.h"
+#include "bimbop/engine/store/stored_settings.h"
 
 namespace engine {
 

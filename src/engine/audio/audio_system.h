@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bimbop/engine/core/world.h"
 #include "engine/audio/audio_output.h"
-#include "engine/core/world.h"
 
 namespace engine {
 

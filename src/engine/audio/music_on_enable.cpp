@@ -1,7 +1,7 @@
 #include "engine/audio/music_on_enable.h"
 
+#include "bimbop/engine/core/world.h"
 #include "engine/audio/audio_system.h"
-#include "engine/core/world.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/component.h"
+#include "bimbop/engine/core/component.h"
 
 namespace engine {
 

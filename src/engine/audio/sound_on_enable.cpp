@@ -1,8 +1,8 @@
 #include "engine/audio/sound_on_enable.h"
 
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/log/log.h"
 #include "engine/audio/audio_system.h"
-#include "engine/core/scene_object.h"
-#include "engine/log/log.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "engine/audio/sound_toggle.h"
 
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/store/stored_settings.h"
 #include "engine/audio/audio_system.h"
-#include "engine/core/world.h"
-#include "engine/log/log.h"
-#include "engine/store/stored_settings.h"
 
 namespace engine {
 

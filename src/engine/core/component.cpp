@@ -1,7 +1,7 @@
-#include "engine/core/component.h"
+#include "bimbop/engine/core/component.h"
 
-#include "engine/core/scene_object.h"
-#include "engine/core/world.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/world.h"
 
 namespace engine {
 

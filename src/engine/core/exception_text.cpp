@@ -1,4 +1,4 @@
-#include "engine/core/exception_text.h"
+#include "bimbop/engine/core/exception_text.h"
 
 namespace engine {
 

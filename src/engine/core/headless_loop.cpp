@@ -1,4 +1,4 @@
-#include "engine/core/headless_loop.h"
+#include "bimbop/engine/core/headless_loop.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "engine/core/operations.h"
 
-#include "engine/core/component.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/log/log.h"
 #include "engine/core/runtime_instance.h"
-#include "engine/log/log.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <variant>
 
-#include "engine/core/handle.h"
-#include "engine/core/result.h"
+#include "bimbop/engine/core/handle.h"
+#include "bimbop/engine/core/result.h"
 
 namespace engine {
 

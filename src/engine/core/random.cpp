@@ -1,4 +1,4 @@
-#include "engine/core/random.h"
+#include "bimbop/engine/core/random.h"
 
 namespace engine {
 

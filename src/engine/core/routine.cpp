@@ -1,6 +1,6 @@
-#include "engine/core/routine.h"
+#include "bimbop/engine/core/routine.h"
 
-#include "engine/core/routine_scheduler.h"
+#include "bimbop/engine/core/routine_scheduler.h"
 
 namespace engine {
 

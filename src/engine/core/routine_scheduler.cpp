@@ -1,13 +1,13 @@
-#include "engine/core/routine_scheduler.h"
+#include "bimbop/engine/core/routine_scheduler.h"
 
 #include <algorithm>
 #include <exception>
 
-#include "engine/core/component.h"
-#include "engine/core/exception_text.h"
-#include "engine/core/scene_object.h"
-#include "engine/log/log.h"
-#include "engine/time/time.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/core/exception_text.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/time/time.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
-#include "engine/core/scene_object.h"
+#include "bimbop/engine/core/scene_object.h"
 
-#include "engine/core/world.h"
+#include "bimbop/engine/core/world.h"
 
 namespace engine {
 

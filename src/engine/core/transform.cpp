@@ -1,12 +1,12 @@
-#include "engine/core/transform.h"
+#include "bimbop/engine/core/transform.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "engine/core/scene_object.h"
-#include "engine/core/world.h"
-#include "engine/log/log.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/log/log.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "engine/core/world.h"
+#include "bimbop/engine/core/world.h"
 
 #include <algorithm>
 
+#include "bimbop/engine/log/log.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/operations.h"
-#include "engine/log/log.h"
 
 namespace engine {
 

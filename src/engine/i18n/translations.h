@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/result.h"
+#include "bimbop/engine/core/result.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/input/camera.h"
+#include "bimbop/engine/input/camera.h"
 
 #include "engine/input/screen.h"
 

@@ -1,8 +1,8 @@
-#include "engine/input/input.h"
+#include "bimbop/engine/input/input.h"
 
 #include <algorithm>
 
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/input/input_system.h"
+#include "bimbop/engine/input/input_system.h"
 
 #include <algorithm>
 

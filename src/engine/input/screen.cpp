@@ -1,6 +1,6 @@
 #include "engine/input/screen.h"
 
-#include "engine/platform/device.h"
+#include "bimbop/engine/platform/device.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/json/json_read.h"
+#include "bimbop/engine/json/json_read.h"
 
 namespace engine::json_detail {
 

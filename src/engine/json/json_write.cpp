@@ -1,4 +1,4 @@
-#include "engine/json/json_write.h"
+#include "bimbop/engine/json/json_write.h"
 
 namespace engine::json_detail {
 

@@ -1,4 +1,4 @@
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/core/random.h"
-#include "engine/core/scene_object.h"
-#include "engine/core/world.h"
-#include "engine/log/log.h"
-#include "engine/particles/particle_simulation.h"
+#include "bimbop/engine/core/random.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/particles/particle_simulation.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/particles/particle_simulation.h"
+#include "bimbop/engine/particles/particle_simulation.h"
 
 #include <algorithm>
 

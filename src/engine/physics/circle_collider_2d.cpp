@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/transform.h"
+#include "bimbop/engine/core/transform.h"
 
 namespace engine {
 

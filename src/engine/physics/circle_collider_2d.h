@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/physics/collider_2d.h"
+#include "bimbop/engine/physics/collider_2d.h"
 
 namespace engine {
 

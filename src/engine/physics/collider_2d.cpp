@@ -1,14 +1,14 @@
-#include "engine/physics/collider_2d.h"
+#include "bimbop/engine/physics/collider_2d.h"
 
 #include <cmath>
 #include <numbers>
 #include <string>
 
-#include "engine/core/scene_object.h"
-#include "engine/core/world.h"
-#include "engine/log/log.h"
-#include "engine/physics/layer_mask.h"
-#include "engine/physics/physics_2d.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/physics/layer_mask.h"
+#include "bimbop/engine/physics/physics_2d.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/physics/physics_2d.h"
+#include "bimbop/engine/physics/physics_2d.h"
 
 #include <box2d/box2d.h>
 
@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "engine/core/scene_object.h"
+#include "bimbop/engine/core/scene_object.h"
 
 namespace engine {
 

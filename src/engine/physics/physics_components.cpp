@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "bimbop/engine/physics/layer_mask.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/circle_collider_2d.h"
-#include "engine/physics/layer_mask.h"
 #include "engine/scene/component_registry.h"
 
 namespace engine {

@@ -1,9 +1,9 @@
-#include "engine/physics/trigger_contacts.h"
+#include "bimbop/engine/physics/trigger_contacts.h"
 
 #include <algorithm>
 
-#include "engine/core/scene_object.h"
-#include "engine/physics/collider_2d.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/physics/collider_2d.h"
 
 namespace engine {
 

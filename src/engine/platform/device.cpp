@@ -1,4 +1,4 @@
-#include "engine/platform/device.h"
+#include "bimbop/engine/platform/device.h"
 
 #include <sys/utsname.h>
 

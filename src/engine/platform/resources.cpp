@@ -1,4 +1,4 @@
-#include "engine/platform/resources.h"
+#include "bimbop/engine/platform/resources.h"
 
 #include <fstream>
 #include <mutex>

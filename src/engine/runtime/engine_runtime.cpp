@@ -1,4 +1,4 @@
-#include "engine/runtime/engine_runtime.h"
+#include "bimbop/engine/runtime/engine_runtime.h"
 
 #include "engine/audio/audio_registration.h"
 #include "engine/core/main_thread.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/world.h"
+#include "bimbop/engine/core/world.h"
 
 namespace engine {
 

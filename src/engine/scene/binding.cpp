@@ -1,7 +1,7 @@
 #include "engine/scene/binding.h"
 
-#include "engine/core/component.h"
-#include "engine/log/log.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/log/log.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/handle.h"
+#include "bimbop/engine/core/handle.h"
 #include "engine/core/operations.h"
 
 namespace engine {

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/scene_object.h"
-#include "engine/core/transform.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/transform.h"
 #include "engine/scene/field_codecs.h"
 
 namespace engine {

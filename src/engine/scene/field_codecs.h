@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/handle.h"
-#include "engine/core/result.h"
-#include "engine/core/scene_object.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/core/handle.h"
+#include "bimbop/engine/core/result.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/math/vector.h"
 #include "engine/math/color.h"
-#include "engine/math/vector.h"
 #include "engine/scene/binding.h"
 
 namespace engine {

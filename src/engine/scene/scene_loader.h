@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/handle.h"
-#include "engine/core/scene_object.h"
-#include "engine/core/world.h"
+#include "bimbop/engine/core/handle.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/world.h"
 
 namespace engine {
 

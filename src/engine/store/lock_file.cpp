@@ -1,4 +1,4 @@
-#include "engine/store/lock_file.h"
+#include "bimbop/engine/store/lock_file.h"
 
 #include <sys/file.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "engine/store/sqlite_database.h"
+#include "bimbop/engine/store/sqlite_database.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "engine/store/stored_settings.h"
+#include "bimbop/engine/store/stored_settings.h"
 
 #include <sys/stat.h>
 
@@ -6,10 +6,10 @@
 #include <limits>
 #include <stdexcept>
 
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/store/lock_file.h"
 #include "engine/store/corrupt_file.h"
 #include "engine/store/data_file.h"
-#include "engine/store/lock_file.h"
 
 namespace engine {
 

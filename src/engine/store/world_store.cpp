@@ -2,8 +2,8 @@
 // needs nothing from it.
 #include <stdexcept>
 
-#include "engine/core/world.h"
-#include "engine/store/stored_settings.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/store/stored_settings.h"
 
 namespace engine {
 

@@ -1,11 +1,11 @@
-#include "engine/task/task_state.h"
+#include "bimbop/engine/task/task_state.h"
 
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/exception_text.h"
+#include "bimbop/engine/core/exception_text.h"
+#include "bimbop/engine/log/log.h"
 #include "engine/core/main_thread.h"
-#include "engine/log/log.h"
 
 namespace engine::task_detail {
 

@@ -1,4 +1,4 @@
-#include "engine/time/clock.h"
+#include "bimbop/engine/time/clock.h"
 
 #include <ctime>
 

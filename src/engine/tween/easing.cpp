@@ -1,4 +1,4 @@
-#include "engine/tween/easing.h"
+#include "bimbop/engine/tween/easing.h"
 
 #include <algorithm>
 #include <array>

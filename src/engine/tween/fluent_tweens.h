@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/math/vector.h"
-#include "engine/tween/tween.h"
+#include "bimbop/engine/math/vector.h"
+#include "bimbop/engine/tween/tween.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/tween/slide_in.h"
 
-#include "engine/core/scene_object.h"
-#include "engine/core/transform.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/transform.h"
 #include "engine/tween/table_tweens.h"
 
 namespace engine {

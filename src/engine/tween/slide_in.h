@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/component.h"
-#include "engine/math/vector.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/math/vector.h"
 
 namespace engine {
 

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/core/scene_object.h"
-#include "engine/core/transform.h"
-#include "engine/core/world.h"
-#include "engine/tween/tweens.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/transform.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/tween/tweens.h"
 
 namespace engine {
 

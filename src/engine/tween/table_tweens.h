@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/tween/tween.h"
+#include "bimbop/engine/tween/tween.h"
 #include "engine/tween/tween_table.h"
 
 namespace engine {

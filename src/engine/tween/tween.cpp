@@ -1,10 +1,10 @@
-#include "engine/tween/tween.h"
+#include "bimbop/engine/tween/tween.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
-#include "engine/core/scene_object.h"
+#include "bimbop/engine/core/scene_object.h"
 
 namespace engine {
 

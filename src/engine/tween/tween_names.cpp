@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "bimbop/engine/tween/easing.h"
+#include "bimbop/engine/tween/tween.h"
 #include "engine/scene/field_codecs.h"
-#include "engine/tween/easing.h"
-#include "engine/tween/tween.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/core/scene_object.h"
-#include "engine/log/log.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/log/log.h"
 
 namespace engine {
 

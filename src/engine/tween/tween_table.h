@@ -7,8 +7,8 @@
 #include <string_view>
 #include <variant>
 
-#include "engine/tween/easing.h"
-#include "engine/tween/tween.h"
+#include "bimbop/engine/tween/easing.h"
+#include "bimbop/engine/tween/tween.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
-#include "engine/tween/tweens.h"
+#include "bimbop/engine/tween/tweens.h"
 
 #include <algorithm>
 #include <string>
 
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 
 namespace engine {
 

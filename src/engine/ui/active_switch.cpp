@@ -1,6 +1,6 @@
 #include "engine/ui/active_switch.h"
 
-#include "engine/core/scene_object.h"
+#include "bimbop/engine/core/scene_object.h"
 
 namespace engine {
 

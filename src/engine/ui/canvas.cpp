@@ -1,8 +1,8 @@
 #include "engine/ui/canvas.h"
 
-#include "engine/core/scene_object.h"
-#include "engine/core/world.h"
-#include "engine/input/input_system.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/input/input_system.h"
 #include "engine/input/screen.h"
 #include "engine/ui/canvas_scaler.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/scene_object.h"
+#include "bimbop/engine/core/scene_object.h"
 #include "engine/input/screen.h"
 #include "engine/ui/canvas.h"
 

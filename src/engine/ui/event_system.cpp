@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/core/scene_object.h"
-#include "engine/core/world.h"
-#include "engine/log/log.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/log/log.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_raycast.h"

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/handle.h"
-#include "engine/input/input_system.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/core/handle.h"
+#include "bimbop/engine/input/input_system.h"
 #include "engine/ui/pointer_event.h"
 
 namespace engine {

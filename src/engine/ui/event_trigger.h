@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/core/component.h"
+#include "bimbop/engine/core/component.h"
 #include "engine/scene/binding.h"
 #include "engine/ui/pointer_event.h"
 

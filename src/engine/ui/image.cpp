@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/transform.h"
+#include "bimbop/engine/core/transform.h"
 
 namespace engine {
 

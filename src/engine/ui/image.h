@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/component.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/math/vector.h"
 #include "engine/math/color.h"
-#include "engine/math/vector.h"
 
 namespace engine {
 

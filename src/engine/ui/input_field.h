@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/handle.h"
-#include "engine/input/input.h"
+#include "bimbop/engine/core/handle.h"
+#include "bimbop/engine/input/input.h"
 #include "engine/scene/binding.h"
 #include "engine/ui/selectable.h"
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "engine/core/handle.h"
-#include "engine/math/vector.h"
+#include "bimbop/engine/core/handle.h"
+#include "bimbop/engine/math/vector.h"
 
 namespace engine {
 

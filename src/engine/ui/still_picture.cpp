@@ -1,8 +1,8 @@
 #include "engine/ui/still_picture.h"
 
-#include "engine/core/transform.h"
-#include "engine/core/world.h"
-#include "engine/log/log.h"
+#include "bimbop/engine/core/transform.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/log/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"

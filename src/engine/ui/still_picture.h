@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/core/component.h"
-#include "engine/core/handle.h"
-#include "engine/core/scene_object.h"
+#include "bimbop/engine/core/component.h"
+#include "bimbop/engine/core/handle.h"
+#include "bimbop/engine/core/scene_object.h"
 
 namespace engine {
 

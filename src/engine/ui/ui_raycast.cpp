@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/core/scene_object.h"
-#include "engine/core/world.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 

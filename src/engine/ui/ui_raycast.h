@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/input/camera.h"
-#include "engine/math/vector.h"
+#include "bimbop/engine/input/camera.h"
+#include "bimbop/engine/math/vector.h"
 
 namespace engine {
 

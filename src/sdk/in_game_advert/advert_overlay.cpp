@@ -5,12 +5,12 @@
 #include <string>
 #include <utility>
 
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/log/log.h"
 #include "engine/audio/audio_system.h"
-#include "engine/core/scene_object.h"
-#include "engine/core/world.h"
 #include "engine/i18n/translated.h"
 #include "engine/input/screen.h"
-#include "engine/log/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 

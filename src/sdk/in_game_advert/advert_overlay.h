@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "engine/core/component.h"
+#include "bimbop/engine/core/component.h"
 #include "sdk/advertising.h"
 #include "sdk/in_game_advert/advert_view.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/world.h"
+#include "bimbop/engine/core/world.h"
 #include "engine/i18n/translated.h"
 #include "engine/math/color.h"
 

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "engine/core/handle.h"
-#include "engine/core/scene_object.h"
-#include "engine/math/vector.h"
+#include "bimbop/engine/core/handle.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/math/vector.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"

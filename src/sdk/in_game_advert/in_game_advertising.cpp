@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "bimbop/engine/input/input_system.h"
+#include "bimbop/engine/log/log.h"
 #include "engine/core/main_thread.h"
-#include "engine/input/input_system.h"
-#include "engine/log/log.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/event_system.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/handle.h"
-#include "engine/core/result.h"
-#include "engine/core/scene_object.h"
-#include "engine/core/world.h"
+#include "bimbop/engine/core/handle.h"
+#include "bimbop/engine/core/result.h"
+#include "bimbop/engine/core/scene_object.h"
+#include "bimbop/engine/core/world.h"
 #include "sdk/advertising.h"
 #include "sdk/in_game_advert/advert_overlay.h"
 #include "sdk/in_game_advert/advert_settings.h"

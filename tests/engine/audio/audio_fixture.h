@@ -7,14 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "bimbop/engine/core/headless_loop.h"
+#include "bimbop/engine/runtime/engine_runtime.h"
+#include "bimbop/engine/store/stored_settings.h"
+#include "bimbop/engine/time/clock.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/recording_audio_output.h"
-#include "engine/core/headless_loop.h"
 #include "engine/input/screen_guard.h"
-#include "engine/runtime/engine_runtime.h"
 #include "engine/scene/scene_loader.h"
-#include "engine/store/stored_settings.h"
-#include "engine/time/clock.h"
 #include "support/temp_dir.h"
 
 namespace engine::testing {

@@ -1,5 +1,5 @@
 #include "audio_fixture.h"
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 
 namespace engine::testing {
 namespace {

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "bimbop/engine/log/log.h"
 #include "engine/core/operations.h"
-#include "engine/log/log.h"
 #include "world_fixture.h"
 
 namespace engine::testing {

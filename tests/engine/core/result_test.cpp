@@ -1,4 +1,4 @@
-#include "engine/core/result.h"
+#include "bimbop/engine/core/result.h"
 
 #include <gtest/gtest.h>
 

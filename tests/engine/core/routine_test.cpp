@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 #include "world_fixture.h"
 
 namespace engine::testing {

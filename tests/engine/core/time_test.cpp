@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "engine/core/random.h"
+#include "bimbop/engine/core/random.h"
 #include "world_fixture.h"
 
 namespace engine::testing {

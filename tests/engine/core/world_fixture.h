@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/headless_loop.h"
-#include "engine/core/world.h"
-#include "engine/time/clock.h"
+#include "bimbop/engine/core/headless_loop.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/time/clock.h"
 
 namespace engine::testing {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/input/camera.h"
+#include "bimbop/engine/input/camera.h"
 #include "screen_guard.h"
 #include "support/param_names.h"
 

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "engine/input/input.h"
-#include "engine/log/log.h"
+#include "bimbop/engine/input/input.h"
+#include "bimbop/engine/log/log.h"
 
 namespace engine::testing {
 namespace {

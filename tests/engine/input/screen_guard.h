@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/platform/device.h"
+#include "bimbop/engine/platform/device.h"
 
 namespace engine::testing {
 

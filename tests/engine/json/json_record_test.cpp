@@ -1,4 +1,4 @@
-#include "engine/json/json_record.h"
+#include "bimbop/engine/json/json_record.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/particles/particle_simulation.h"
 #include "engine/core/world_fixture.h"
-#include "engine/log/log.h"
 #include "engine/particles/particle_emitter.h"
-#include "engine/particles/particle_simulation.h"
 
 namespace engine::testing {
 namespace {

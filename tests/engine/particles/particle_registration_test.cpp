@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bimbop/engine/particles/particle_simulation.h"
 #include "engine/core/world_fixture.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/particles/particle_registration.h"
-#include "engine/particles/particle_simulation.h"
 #include "engine/scene/component_registry.h"
 
 namespace engine::testing {

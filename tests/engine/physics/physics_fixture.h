@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "bimbop/engine/physics/physics_2d.h"
 #include "engine/core/world_fixture.h"
 #include "engine/physics/box_collider_2d.h"
 #include "engine/physics/circle_collider_2d.h"
-#include "engine/physics/physics_2d.h"
 
 namespace engine::testing {
 

@@ -5,8 +5,8 @@
 
 #include <unistd.h>
 
-#include "engine/platform/device.h"
-#include "engine/platform/resources.h"
+#include "bimbop/engine/platform/device.h"
+#include "bimbop/engine/platform/resources.h"
 
 namespace engine {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/headless_loop.h"
+#include "bimbop/engine/core/headless_loop.h"
+#include "bimbop/engine/runtime/engine_runtime.h"
 #include "engine/core/operations.h"
-#include "engine/runtime/engine_runtime.h"
 #include "engine/scene/component_registry.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/ui/event_system.h"

@@ -3,13 +3,13 @@
 #include <memory>
 #include <thread>
 
+#include "bimbop/engine/runtime/engine_runtime.h"
+#include "bimbop/engine/task/task.h"
+#include "bimbop/engine/task/task_source.h"
+#include "bimbop/engine/time/clock.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/operations.h"
-#include "engine/runtime/engine_runtime.h"
 #include "engine/scene/component_registry.h"
-#include "engine/task/task.h"
-#include "engine/task/task_source.h"
-#include "engine/time/clock.h"
 
 namespace engine {
 namespace {

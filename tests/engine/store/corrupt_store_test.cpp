@@ -8,9 +8,9 @@
 #include <iterator>
 #include <regex>
 
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/store/stored_settings.h"
 #include "engine/store/corrupt_file.h"
-#include "engine/store/stored_settings.h"
 #include "support/foreign_wal.h"
 #include "support/temp_dir.h"
 

@@ -7,9 +7,9 @@
 
 #include <fstream>
 
-#include "engine/log/log.h"
-#include "engine/store/lock_file.h"
-#include "engine/store/stored_settings.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/store/lock_file.h"
+#include "bimbop/engine/store/stored_settings.h"
 #include "support/temp_dir.h"
 
 namespace engine {

@@ -12,8 +12,8 @@
 #include <random>
 #include <thread>
 
-#include "engine/log/log.h"
-#include "engine/store/stored_settings.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/store/stored_settings.h"
 #include "support/child_process.h"
 #include "support/replay_seed.h"
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "engine/store/stored_settings.h"
+#include "bimbop/engine/store/stored_settings.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <functional>
 #include <limits>
 
-#include "engine/log/log.h"
-#include "engine/store/lock_file.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/store/lock_file.h"
 #include "support/full_disk.h"
 #include "support/open_file_limit.h"
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "engine/task/task.h"
+#include "bimbop/engine/task/task.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/log/log.h"
-#include "engine/task/task_source.h"
+#include "bimbop/engine/log/log.h"
+#include "bimbop/engine/task/task_source.h"
 #include "task_test_support.h"
 
 namespace engine {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <optional>
 
-#include "engine/task/task.h"
-#include "engine/task/task_source.h"
+#include "bimbop/engine/task/task.h"
+#include "bimbop/engine/task/task_source.h"
 #include "task_test_support.h"
 
 // These cases are about ownership; the sanitizer build turns a leak or a use after free

@@ -1,4 +1,4 @@
-#include "engine/task/task_source.h"
+#include "bimbop/engine/task/task_source.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/tween/easing.h"
+#include "bimbop/engine/tween/easing.h"
 
 namespace engine::testing {
 namespace {

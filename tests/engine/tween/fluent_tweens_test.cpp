@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 #include "engine/tween/fluent_tweens.h"
 #include "engine/ui/image.h"
 #include "tween_fixture.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/log/log.h"
+#include "bimbop/engine/log/log.h"
 #include "engine/tween/table_tweens.h"
 #include "tween_fixture.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "bimbop/engine/tween/tweens.h"
 #include "engine/core/world_fixture.h"
-#include "engine/tween/tweens.h"
 
 namespace engine::testing {
 

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bimbop/engine/tween/easing.h"
+#include "bimbop/engine/tween/tween.h"
 #include "engine/scene/field_codecs.h"
-#include "engine/tween/easing.h"
-#include "engine/tween/tween.h"
 #include "engine/tween/tween_names.h"
 
 namespace engine::testing {

@@ -2,7 +2,7 @@
 
 #include "../core/world_fixture.h"
 #include "../input/screen_guard.h"
-#include "engine/input/input_system.h"
+#include "bimbop/engine/input/input_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_scaler.h"
 #include "support/param_names.h"

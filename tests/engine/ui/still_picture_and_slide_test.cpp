@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/transform.h"
+#include "bimbop/engine/core/transform.h"
+#include "bimbop/engine/tween/tweens.h"
 #include "engine/tween/slide_in.h"
-#include "engine/tween/tweens.h"
 #include "engine/ui/still_picture.h"
 #include "engine/ui/text.h"
 #include "ui_fixture.h"

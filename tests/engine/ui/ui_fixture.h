@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "../input/screen_guard.h"
-#include "engine/core/headless_loop.h"
-#include "engine/core/world.h"
-#include "engine/input/input_system.h"
-#include "engine/time/clock.h"
+#include "bimbop/engine/core/headless_loop.h"
+#include "bimbop/engine/core/world.h"
+#include "bimbop/engine/input/input_system.h"
+#include "bimbop/engine/time/clock.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/event_trigger.h"

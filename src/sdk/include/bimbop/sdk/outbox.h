@@ -1,0 +1,193 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bimbop/engine/store/sqlite_database.h"
+#include "bimbop/sdk/outbox_upkeep.h"
+
+namespace sdk {
+
+/// One event waiting in the outbox. `body` is the event's JSON as it will be sent.
+struct OutboxEvent {
+    /// Rises with every event appended to the file; upload order.
+    std::int64_t sequence = 0;
+    /// The service it goes to ("amplitude", "appsflyer").
+    std::string service;
+    /// Given when the event was recorded and kept across retries and launches.
+    std::string insertId;
+    /// True when the client made insertId afresh for this event (a random UUID): the outbox
+    /// then skips the duplicate check, which is only for ids handed over again.
+    bool freshInsertId = false;
+    /// The event's name, for logs and the inspector.
+    std::string eventType;
+    /// Milliseconds since the epoch.
+    std::int64_t timeMs = 0;
+    /// The recording client's session start, in milliseconds since the epoch.
+    std::int64_t sessionId = 0;
+    /// As sent: the event's JSON text.
+    std::string body;
+    /// Upload attempts that failed so far.
+    int attempts = 0;
+    /// The last failed attempt's outcome, as RoundReport::lastAnswer gives it; "" before any.
+    std::string lastResult;
+};
+
+/// How much may wait for one service before the oldest events are dropped.
+struct OutboxLimits {
+    /// Events kept per service at most.
+    std::size_t maxEvents = 10'000;
+    /// Bytes of event bodies kept per service at most.
+    std::size_t maxBytes = 20 * 1024 * 1024;
+};
+
+/// The durable outbox of the outside-service clients: one SQLite file, outbox.sqlite, in the
+/// data directory, readable by its owner only. Append returns once the event is in the file
+/// (it survives the process being killed right after). Also keeps the clients' small values
+/// (install identifier, cached attribution). Thread-safe; several processes may open the same
+/// file, but only one should upload from it (see UploadLock).
+///
+/// When the file cannot be written (a full disk), events are held in memory, within the same
+/// limits, and written by the next append or read once it can be again. When the data
+/// directory cannot hold an outbox at all, the whole outbox lives in memory for the run.
+///
+/// An append never checkpoints the write-ahead log nor drops events past the limits: both
+/// run as upkeep (Maintain), on a thread of the outbox's own unless the owner runs it.
+class Outbox {
+  public:
+    /// The outbox's file name in the data directory.
+    static constexpr std::string_view kFileName = "outbox.sqlite";
+
+    /// Opens or creates the outbox in dataDir (creating the directory too). A file shown not
+    /// to be a usable outbox (not a database, damaged, tables that are not an outbox's as read
+    /// with its write-ahead log, a symbolic link, a directory, another non-file) is moved aside
+    /// with its write-ahead log as "<file>.corrupt-<UTC time>" with an error logged, and the
+    /// outbox starts empty. When the file cannot be opened for another reason (permissions, a
+    /// read-only disk, too many open files) or no file can be made there, it is left as it is
+    /// and the outbox is kept in memory for the run with one warning. Never throws for the
+    /// data directory's state. With UpkeepRunner::Caller the owner calls Maintain (between
+    /// frames, say).
+    static std::unique_ptr<Outbox> Open(const std::filesystem::path& dataDir,
+                                        OutboxLimits limits = {},
+                                        UpkeepRunner upkeep = UpkeepRunner::OwnThread);
+    /// Stops the upkeep; writes the held events if the file now takes them; warns with the
+    /// count of events that are lost with the process (held ones, or all of an outbox kept in
+    /// memory).
+    ~Outbox();
+    Outbox(const Outbox&) = delete;
+    Outbox& operator=(const Outbox&) = delete;
+
+    /// Writes the event (its sequence is assigned here); past the limits the upkeep then drops
+    /// the service's oldest events. An event whose handed-over insert_id the outbox already
+    /// holds is not written again (nothing changes). When the write fails the
+    /// event is held in memory instead (one warning until writes succeed again), the oldest
+    /// held ones going past the limits. Always keeps the event; true.
+    bool Append(const OutboxEvent& event);
+    /// The service's oldest events in the file, in order: at most maxCount, their bodies
+    /// together at most maxBytes, but always the oldest one when there is any. Held events are
+    /// written first, when the file takes them.
+    std::vector<OutboxEvent> Oldest(std::string_view service, std::size_t maxCount,
+                                    std::size_t maxBytes);
+    /// Deletes the events with these sequences, all or none; false (logged) when it failed.
+    bool Remove(const std::vector<std::int64_t>& sequences);
+    /// Counts a failed attempt on these events and keeps its outcome.
+    void NoteAttempt(const std::vector<std::int64_t>& sequences, std::string_view result);
+    /// Events of the service waiting, held ones included (in this process's view; other
+    /// processes may add more).
+    std::size_t Count(std::string_view service);
+    /// Every event, of every service, in order.
+    std::vector<OutboxEvent> All();
+    /// Calls `visit` for every event, of every service, in order, one read at a time, so that
+    /// only one event is held however many wait. `visit` must not call the outbox.
+    void ForEach(const std::function<void(const OutboxEvent&)>& visit);
+
+    /// A stored value, or nothing when the key is missing.
+    std::optional<std::string> GetValue(std::string_view key);
+    /// Stores a value durably, replacing any earlier one.
+    bool SetValue(std::string_view key, std::string_view value);
+    /// Stores the value only when the key is missing; returns the value the key then holds.
+    std::string GetOrSetValue(std::string_view key, std::string_view value);
+
+    /// The upkeep due, in the calling thread: counts the events again when another process
+    /// changed the file; drops each service's oldest events while it is over the limits (down
+    /// to 99 % of them, with one warning counting them), a few at a time so that appends
+    /// wait at most for one small delete; checkpoints the write-ahead log once it holds
+    /// kCheckpointPages, on a connection of its own that appends never wait for.
+    void Maintain();
+    /// Write-ahead-log pages past which the upkeep checkpoints.
+    static constexpr int kCheckpointPages = 1000;
+    /// Pages past which a log that appends have kept from starting again is copied whole,
+    /// the appends waiting meanwhile.
+    static constexpr int kLongestLogPages = 16'000;
+
+    /// Where the outbox file is, or would be when the outbox lives in memory.
+    const std::filesystem::path& FilePath() const { return file_; }
+    /// True when the data directory could hold no outbox and events live only in memory.
+    bool InMemory() const { return inMemory_; }
+
+  private:
+    struct Totals {
+        std::size_t events = 0;
+        std::size_t bytes = 0;
+    };
+
+    Outbox(std::filesystem::path file, OutboxLimits limits);
+    static void OnWalCommit(void* outbox, int walPages);
+    void RequestUpkeep();
+    void CountAgainIfChanged();
+    bool OverLimits(const Totals& totals) const;
+    void Checkpoint();
+    void OpenFile();
+    void OpenInMemory(const std::string& reason);
+    void OpenDatabase(engine::sqlite::Database::Mode mode);
+    void CloseDatabase();
+    void CloseUnread();
+    void ReportLossAtClose();
+    void LoadTotals();
+    void Insert(const OutboxEvent& event);
+    void Trim(const std::string& service);
+    void NoteLastSequence();
+    void Hold(const OutboxEvent& event, const std::string& reason);
+    void WriteHeld();
+    void LogFailure(std::string_view what, const std::exception& error) const;
+
+    std::filesystem::path file_;
+    OutboxLimits limits_;
+    std::mutex mutex_;
+    bool inMemory_ = false;
+    std::optional<engine::sqlite::Database> database_;
+    engine::sqlite::Statement insert_;
+    engine::sqlite::Statement remove_;
+    std::map<std::string, Totals, std::less<>> totals_;
+    // PRAGMA data_version when totals_ were last counted: it changes when another connection
+    // commits.
+    engine::sqlite::Statement dataVersion_;
+    std::int64_t countedVersion_ = 0;
+    // Events the file did not take, oldest first, and their bodies' bytes.
+    std::deque<OutboxEvent> held_;
+    std::size_t heldBytes_ = 0;
+
+    // The upkeep: one pass at a time, apart from the appends' lock.
+    std::mutex upkeepMutex_;
+    // Pages in the log after the last commit, and at the last checkpoint.
+    std::atomic<int> walPages_{0};
+    std::atomic<int> checkpointedPages_{0};
+    // The last checkpoint left pages that appends added meanwhile.
+    std::atomic<bool> logBehind_{false};
+    std::optional<engine::sqlite::Database> checkpointer_;
+    bool checkpointFailing_ = false;
+    std::unique_ptr<UpkeepThread> upkeep_;
+};
+
+}  // namespace sdk
