@@ -101,18 +101,18 @@ void WebLoop::SetAcceleration(float x, float y, float z) {
 }
 
 std::string WebLoop::Locate(std::string_view target) const {
-    std::string error;
-    const engine::SceneObject* object = app::FindTarget(runtime_.GetWorld(), target, error);
-    if (object == nullptr) {
-        return nlohmann::json{{"error", error}}.dump();
+    const engine::Result<engine::SceneObject*> found = app::FindTarget(runtime_.GetWorld(), target);
+    if (!found) {
+        return nlohmann::json{{"error", found.error()}}.dump();
     }
+    const engine::SceneObject* object = *found;
     const engine::Camera& camera = runtime_.GetInput().MainCamera();
     const engine::Vector2 screen = app::ScreenPointOf(camera, *object);
     const desktop::ScreenMapping& mapping = window_.Mapping();
     return nlohmann::json{
         {"x", screen.x * mapping.window.x / mapping.drawable.x},
         {"y", (mapping.drawable.y - screen.y) * mapping.window.y / mapping.drawable.y},
-        {"touchable", app::WhyNotTouchable(runtime_.GetWorld(), camera, *object).empty()}}
+        {"touchable", app::CheckTouchable(runtime_.GetWorld(), camera, *object).ok()}}
         .dump();
 }
 
