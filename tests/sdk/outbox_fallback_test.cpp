@@ -18,6 +18,7 @@
 #include "support/foreign_wal.h"
 #include "support/full_disk.h"
 #include "support/open_file_limit.h"
+#include "support/run_sql.h"
 #include "support/temp_dir.h"
 
 namespace sdk {
@@ -41,13 +42,7 @@ OutboxEvent Event(const std::string& name, std::size_t bodyBytes = 2) {
     return event;
 }
 
-void RunSql(const std::filesystem::path& file, const char* sql) {
-    sqlite3* database = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(database, sql, nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(database);
-    sqlite3_close(database);
-}
+using engine::testing::RunSql;
 
 std::vector<std::filesystem::path> MovedAside(const std::filesystem::path& dir) {
     std::vector<std::filesystem::path> moved;

@@ -10,6 +10,7 @@
 #include "bimbop/engine/log/log.h"
 #include "bimbop/sdk/outbox.h"
 #include "sdk/outbox_names.h"
+#include "support/run_sql.h"
 #include "support/temp_dir.h"
 
 namespace sdk {
@@ -30,13 +31,7 @@ OutboxEvent Event(const std::string& name, bool fresh = false) {
     return event;
 }
 
-void RunSql(const std::filesystem::path& file, const char* sql) {
-    sqlite3* database = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(database, sql, nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(database);
-    sqlite3_close(database);
-}
+using engine::testing::RunSql;
 
 TEST(OutboxLayoutTest, AnOutboxOfTheEarlierLayoutKeepsEveryEventAndItsDuplicateCheck) {
     engine::testing::TempDir dir;

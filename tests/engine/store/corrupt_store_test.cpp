@@ -12,6 +12,7 @@
 #include "bimbop/engine/store/stored_settings.h"
 #include "engine/store/corrupt_file.h"
 #include "support/foreign_wal.h"
+#include "support/run_sql.h"
 #include "support/temp_dir.h"
 
 namespace engine {
@@ -31,14 +32,7 @@ void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
-void RunSql(const std::filesystem::path& file, const char* sql) {
-    sqlite3* database = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &database), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(database, sql, nullptr, nullptr, &error), SQLITE_OK) << error;
-    sqlite3_free(error);
-    sqlite3_close(database);
-}
+using engine::testing::RunSql;
 
 // Raises the file format's write version (byte 18 of the header) past what SQLite writes:
 // SQLite then opens the file for reading only.
