@@ -1,6 +1,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <string>
@@ -220,6 +221,50 @@ TEST_F(SpriteRenderTest, RasterisesAnSvgAtItsSizeOnScreen) {
         const int y = height / 2;
         EXPECT_TRUE(testing::Near(frame.At(middle - 2, y), {255, 0, 0}, 8)) << width;
         EXPECT_TRUE(testing::Near(frame.At(middle + 2, y), {0, 0, 255}, 8)) << width;
+    }
+}
+
+// How much of row `y` between columns `left` and `right` is white on black, in pixels.
+double RowCoverage(const testing::RenderedFrame& frame, int y, int left, int right) {
+    double covered = 0;
+    for (int x = left; x <= right; ++x) {
+        covered += frame.At(x, y).r / 255.0;
+    }
+    return covered;
+}
+
+// Curves and turned pictures keep smooth edges at a large window: every pixel row crosses a
+// disc and a picture turned by 45 degrees for the length it has, to a third of a pixel. A
+// polygon whose corners snap to half pixels, or a turned texture sampled at its nearest
+// texel, is off by a pixel on many rows (facets on circles, beads along thin strokes).
+TEST_F(SpriteRenderTest, DrawsCurvesAndTurnedPicturesWithSmoothEdges) {
+    {
+        std::ofstream svg(assets.Path() / "art/square.svg");
+        svg << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">
+                  <rect x="10" y="10" width="80" height="80" fill="#FFFFFF"/></svg>)";
+    }
+    engine::testing::ScreenGuard screen{1080, 1920};
+    const testing::RenderedFrame frame = Draw(R"(
+          {"name": "Disc", "transform": {"position": [0, 500]}, "components": [{"type": "Image",
+            "fields": {"shape": "Circle", "size": [700, 700]}}]},
+          {"name": "Diamond", "transform": {"position": [0, -500], "rotation": 45},
+           "components": [{"type": "Image", "fields": {"sprite": "square",
+                                                        "size": [500, 500]}}]})");
+    constexpr double kRadius = 350;
+    constexpr int kDiscRow = 960 - 500;
+    for (int y = kDiscRow - 340; y <= kDiscRow + 340; y += 7) {
+        const double dy = y + 0.5 - kDiscRow;
+        EXPECT_NEAR(RowCoverage(frame, y, 100, 980), 2 * std::sqrt(kRadius * kRadius - dy * dy),
+                    0.34)
+            << "disc row " << y;
+    }
+    // The square is 400 pixels across inside its picture: its diagonal's half is 200 sqrt 2.
+    const double halfDiagonal = 200 * std::sqrt(2.0);
+    constexpr int kDiamondRow = 960 + 500;
+    for (int y = kDiamondRow - 270; y <= kDiamondRow + 270; y += 7) {
+        const double dy = std::abs(y + 0.5 - kDiamondRow);
+        EXPECT_NEAR(RowCoverage(frame, y, 100, 980), 2 * (halfDiagonal - dy), 0.34)
+            << "diamond row " << y;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/desktop/shape_geometry.h"
 
+#include "app/desktop/shape_coverage.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +45,30 @@ TEST_P(VisibleOutlineTest, CoversTheKeptPartOfTheShape) {
         EXPECT_LE(p.x, c.high.x + 1e-3f);
         EXPECT_LE(p.y, c.high.y + 1e-3f);
     }
+}
+
+// The antialiased coverage on a pixel grid keeps the same part: its sum is the area and no
+// pixel beyond the kept box (and its one pixel of blended edge) is drawn on.
+TEST_P(VisibleOutlineTest, CoverageOnAPixelGridKeepsTheSamePart) {
+    const OutlineCase& c = GetParam();
+    const int width = static_cast<int>(c.form.size.x) + 6;
+    const int height = static_cast<int>(c.form.size.y) + 6;
+    const std::vector<std::uint8_t> coverage = ShapeCoverage(c.form, width, height);
+    ASSERT_EQ(coverage.size(), static_cast<std::size_t>(width * height));
+    double covered = 0;
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const std::uint8_t value = coverage[static_cast<std::size_t>(row * width + column)];
+            covered += value / 255.0;
+            const Vector2 p{static_cast<float>(column) + 0.5f - static_cast<float>(width) / 2,
+                            static_cast<float>(height) / 2 - (static_cast<float>(row) + 0.5f)};
+            if (p.x < c.low.x - 1 || p.y < c.low.y - 1 || p.x > c.high.x + 1 ||
+                p.y > c.high.y + 1) {
+                ASSERT_EQ(value, 0) << "pixel " << column << ", " << row;
+            }
+        }
+    }
+    EXPECT_NEAR(covered, c.area, c.area * 0.005f);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,8 +8,8 @@
 namespace app::desktop {
 
 DrawList::Run& DrawList::RunFor(SDL_Texture* texture) {
-    if (runs_.empty() || runs_.back().texture != texture) {
-        runs_.push_back({texture, vertices_.size(), 0});
+    if (runs_.empty() || runs_.back().texture != texture || runs_.back().copy) {
+        runs_.push_back({texture, vertices_.size(), 0, std::nullopt});
     }
     return runs_.back();
 }
@@ -22,13 +22,48 @@ void DrawList::AddTriangles(SDL_Texture* texture, const SDL_Vertex* vertices, st
     vertices_.insert(vertices_.end(), vertices, vertices + count);
 }
 
+void DrawList::AddCopy(SDL_Texture* texture, const SDL_FRect& target, double degrees,
+                       SDL_RendererFlip flip, SDL_Color color) {
+    if (texture == nullptr || target.w <= 0 || target.h <= 0 || color.a == 0) {
+        return;
+    }
+    runs_.push_back({texture, vertices_.size(), 0, copies_.size()});
+    copies_.push_back({target, degrees, flip, color});
+}
+
 void DrawList::Clear() {
     vertices_.clear();
     runs_.clear();
+    copies_.clear();
+}
+
+bool DrawList::Copy::operator==(const Copy& other) const {
+    return target.x == other.target.x && target.y == other.target.y && target.w == other.target.w &&
+           target.h == other.target.h && degrees == other.degrees && flip == other.flip &&
+           color.r == other.color.r && color.g == other.color.g && color.b == other.color.b &&
+           color.a == other.color.a;
 }
 
 bool DrawList::Submit(SDL_Renderer& renderer) const {
     for (const Run& run : runs_) {
+        if (run.copy) {
+            const Copy& copy = copies_[*run.copy];
+            SDL_SetTextureColorMod(run.texture, copy.color.r, copy.color.g, copy.color.b);
+            SDL_SetTextureAlphaMod(run.texture, copy.color.a);
+            const int failed =
+                copy.degrees == 0 && copy.flip == SDL_FLIP_NONE
+                    ? SDL_RenderCopyF(&renderer, run.texture, nullptr, &copy.target)
+                    : SDL_RenderCopyExF(&renderer, run.texture, nullptr, &copy.target, copy.degrees,
+                                        nullptr, copy.flip);
+            // Triangles of the same texture take their tint from their vertices alone.
+            SDL_SetTextureColorMod(run.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(run.texture, 255);
+            if (failed != 0) {
+                engine::Log::Error(std::string("SDL_RenderCopyExF failed: ") + SDL_GetError());
+                return false;
+            }
+            continue;
+        }
         if (SDL_RenderGeometry(&renderer, run.texture, vertices_.data() + run.first,
                                static_cast<int>(run.count), nullptr, 0) != 0) {
             engine::Log::Error(std::string("SDL_RenderGeometry failed: ") + SDL_GetError());
@@ -39,13 +74,15 @@ bool DrawList::Submit(SDL_Renderer& renderer) const {
 }
 
 bool DrawList::operator==(const DrawList& other) const {
-    if (vertices_.size() != other.vertices_.size() || runs_.size() != other.runs_.size()) {
+    if (vertices_.size() != other.vertices_.size() || runs_.size() != other.runs_.size() ||
+        copies_ != other.copies_) {
         return false;
     }
     for (std::size_t i = 0; i < runs_.size(); ++i) {
         const Run& mine = runs_[i];
         const Run& theirs = other.runs_[i];
-        if (mine.texture != theirs.texture || mine.count != theirs.count) {
+        if (mine.texture != theirs.texture || mine.count != theirs.count ||
+            mine.copy != theirs.copy) {
             return false;
         }
     }

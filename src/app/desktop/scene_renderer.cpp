@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "app/desktop/shape_geometry.h"
 #include "app/desktop/text_block.h"
@@ -25,6 +26,8 @@ using engine::Vector2;
 constexpr float kSoftEdgePixels = 1.0f;
 // Polygons smaller than this many square pixels are not drawn.
 constexpr float kSmallestArea = 1e-3f;
+// The longest side of a shape drawn from a coverage texture; larger ones are triangles.
+constexpr int kLargestShapeTexture = 4096;
 
 SDL_Color ToSdl(engine::Color color) {
     auto channel = [](float value) {
@@ -41,6 +44,40 @@ SDL_Vertex Vertex(Vector2 position, SDL_Color color, Vector2 uv = {}) {
 // pixels have y down).
 bool IsUpright(const Affine2& toPixels) {
     return toPixels.b == 0 && toPixels.c == 0 && toPixels.a > 0 && toPixels.d < 0;
+}
+
+// Where a picture or shape of `size` (centred on the local origin) lands on screen as a
+// rectangle turned about its centre; none when the map skews it.
+struct TurnedBox {
+    SDL_FRect target;
+    double degrees;
+    SDL_RendererFlip flip;
+};
+
+std::optional<TurnedBox> TurnedBoxOf(const Affine2& toPixels, Vector2 size) {
+    const Vector2 scales = toPixels.AxisScales();
+    const float width = scales.x * size.x;
+    const float height = scales.y * size.y;
+    if (!(width > 0 && height > 0) ||
+        std::abs(toPixels.a * toPixels.c + toPixels.b * toPixels.d) > 1e-3f * scales.x * scales.y) {
+        return std::nullopt;
+    }
+    const Vector2 centre = toPixels.Apply({0, 0});
+    // Window pixels have y down: an upright map turns local y up into screen y down, so the
+    // determinant is negative unless the picture is mirrored.
+    const bool mirrored = toPixels.a * toPixels.d - toPixels.b * toPixels.c > 0;
+    const double degrees =
+        IsUpright(toPixels) ? 0.0 : std::atan2(toPixels.b, toPixels.a) * 180.0 / std::numbers::pi;
+    return TurnedBox{{centre.x - width * 0.5f, centre.y - height * 0.5f, width, height},
+                     degrees,
+                     mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE};
+}
+
+// True when a plain shape keeps every edge on whole pixels as triangles: an upright rectangle,
+// whole or cut along an axis.
+bool DrawnAsTriangles(const ShapeSpec& form, const Affine2& toPixels) {
+    const bool radialCut = form.fillMethod == engine::FillMethod::Radial && form.fillAmount < 1;
+    return form.shape == engine::ImageShape::Rectangle && !radialCut && IsUpright(toPixels);
 }
 
 // How a text's texture pixels (x right, y down) land on screen.
@@ -91,6 +128,7 @@ Vector2 BlockTopLeft(const engine::Text& text, const TexelFrame& frame, int widt
 SceneRenderer::SceneRenderer(SDL_Renderer& renderer, const std::filesystem::path& assetsRoot)
     : renderer_(renderer),
       sprites_(renderer, assetsRoot / kArtFolder),
+      shapes_(renderer),
       texts_(renderer, assetsRoot / kFontFile) {}
 
 void SceneRenderer::Build(const engine::World& world, DrawList& list, const engine::Text* caret) {
@@ -150,6 +188,17 @@ void SceneRenderer::DrawImage(const engine::Image& image, const Affine2& toPixel
             : sprites_.Find(image.Sprite(), image.Size().x * scales.x, image.Size().y * scales.y);
     ShapeSpec form{texture ? engine::ImageShape::Rectangle : image.Shape(), image.Size(),
                    image.CornerRadius(), image.GetFillMethod(), image.FillAmount()};
+    const bool cut = form.fillMethod != engine::FillMethod::None && form.fillAmount < 1;
+    if (texture != nullptr && !cut && !IsUpright(toPixels)) {
+        if (const std::optional<TurnedBox> box = TurnedBoxOf(toPixels, form.size)) {
+            list_->AddCopy(texture, box->target, box->degrees, box->flip, color);
+            return;
+        }
+    }
+    if (texture == nullptr && !DrawnAsTriangles(form, toPixels) &&
+        DrawShapeTexture(form, toPixels, color)) {
+        return;
+    }
     const std::vector<Vector2> outline = VisibleOutline(form, std::max(scales.x, scales.y));
     if (outline.size() < 3) {
         return;
@@ -183,6 +232,41 @@ void SceneRenderer::DrawImage(const engine::Image& image, const Affine2& toPixel
         }
     }
     list_->AddTriangles(texture, scratch_.data(), scratch_.size());
+}
+
+bool SceneRenderer::DrawShapeTexture(ShapeSpec form, const Affine2& toPixels, SDL_Color color) {
+    std::optional<TurnedBox> box = TurnedBoxOf(toPixels, form.size);
+    if (!box || form.fillAmount <= 0) {
+        return box.has_value();
+    }
+    SDL_FRect& target = box->target;
+    if (box->degrees == 0) {
+        // Upright: the texture's pixels are the window's.
+        const float left = std::round(target.x);
+        const float top = std::round(target.y);
+        target = {left, top, std::round(target.x + target.w) - left,
+                  std::round(target.y + target.h) - top};
+    } else {
+        const float width = std::max(1.0f, std::round(target.w));
+        const float height = std::max(1.0f, std::round(target.h));
+        target = {target.x + (target.w - width) * 0.5f, target.y + (target.h - height) * 0.5f,
+                  width, height};
+    }
+    const int width = static_cast<int>(target.w);
+    const int height = static_cast<int>(target.h);
+    if (width > kLargestShapeTexture || height > kLargestShapeTexture) {
+        return false;
+    }
+    if (width <= 0 || height <= 0) {
+        return true;
+    }
+    const Vector2 scales = toPixels.AxisScales();
+    form.cornerRadius *= std::min(scales.x, scales.y);
+    form.size = {target.w, target.h};
+    if (SDL_Texture* texture = shapes_.Find(form, width, height)) {
+        list_->AddCopy(texture, target, box->degrees, box->flip, color);
+    }
+    return true;
 }
 
 void SceneRenderer::DrawText(const engine::Text& text, const Affine2& toPixels) {
@@ -242,28 +326,22 @@ const CaretPlace& SceneRenderer::CaretFor(const std::string& text, const TextPix
 }
 
 void SceneRenderer::DrawParticles(const engine::ParticleEmitter& emitter) {
-    constexpr int kSegments = 10;
     const float pixelsPerUnit = worldToPixels_.AxisScales().x;
-    scratch_.clear();
     for (const engine::Particle& particle : emitter.Particles()) {
         const SDL_Color color = ToSdl(particle.color);
-        const float radius = particle.size * 0.5f * pixelsPerUnit;
-        if (color.a == 0 || radius <= 0) {
+        const float diameter = std::round(particle.size * pixelsPerUnit);
+        if (color.a == 0 || diameter < 1 || diameter > kLargestShapeTexture) {
             continue;
         }
         const Vector2 centre = worldToPixels_.Apply(particle.position.XY());
-        Vector2 previous = centre + Vector2{radius, 0};
-        for (int i = 1; i <= kSegments; ++i) {
-            const float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / kSegments;
-            const Vector2 next =
-                centre + Vector2{radius * std::cos(angle), radius * std::sin(angle)};
-            scratch_.push_back(Vertex(centre, color));
-            scratch_.push_back(Vertex(previous, color));
-            scratch_.push_back(Vertex(next, color));
-            previous = next;
+        const int side = static_cast<int>(diameter);
+        const ShapeSpec disc{engine::ImageShape::Circle, {diameter, diameter}};
+        if (SDL_Texture* texture = shapes_.Find(disc, side, side)) {
+            const SDL_FRect target{std::round(centre.x - diameter * 0.5f),
+                                   std::round(centre.y - diameter * 0.5f), diameter, diameter};
+            list_->AddCopy(texture, target, 0, SDL_FLIP_NONE, color);
         }
     }
-    list_->AddTriangles(nullptr, scratch_.data(), scratch_.size());
 }
 
 }  // namespace app::desktop

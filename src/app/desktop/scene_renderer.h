@@ -11,6 +11,7 @@
 #include "app/art/sprite_files.h"
 #include "app/desktop/affine.h"
 #include "app/desktop/draw_list.h"
+#include "app/desktop/shape_textures.h"
 #include "app/desktop/sprite_textures.h"
 #include "app/desktop/text_caret.h"
 #include "app/desktop/text_textures.h"
@@ -46,6 +47,7 @@ class SceneRenderer {
     void EndFrame() {
         texts_.EndFrame();
         sprites_.EndFrame();
+        shapes_.EndFrame();
     }
 
     /// The sprite's file changed on disk: read it again when it is next drawn.
@@ -57,6 +59,9 @@ class SceneRenderer {
   private:
     void Visit(const engine::Transform& transform, const Affine2& parentToPixels);
     void DrawImage(const engine::Image& image, const Affine2& toPixels);
+    /// Draws a plain shape from its coverage texture; false when it must be drawn as
+    /// triangles (a skewed transform, a shape too large for one texture).
+    bool DrawShapeTexture(ShapeSpec form, const Affine2& toPixels, SDL_Color color);
     void DrawText(const engine::Text& text, const Affine2& toPixels);
     void DrawParticles(const engine::ParticleEmitter& emitter);
     /// PlaceCaret, laid out again only when the caret's text, box or alignment changed.
@@ -64,6 +69,7 @@ class SceneRenderer {
 
     SDL_Renderer& renderer_;
     SpriteTextures sprites_;
+    ShapeTextures shapes_;
     TextTextures texts_;
     DrawList* list_ = nullptr;
     const engine::Text* caret_ = nullptr;
