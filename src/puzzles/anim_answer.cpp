@@ -1,14 +1,21 @@
 #include "puzzles/anim_answer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "bimbop/engine/core/world.h"
 #include "bimbop/engine/log/log.h"
 #include "bimbop/engine/tween/easing.h"
 #include "engine/audio/audio_system.h"
+#include "engine/input/screen.h"
 #include "engine/tween/fluent_tweens.h"
 #include "engine/tween/table_tweens.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/game_manager.h"
+#include "puzzles/badge_place.h"
 
 namespace bimbop {
 
@@ -32,6 +39,97 @@ engine::Transform* BadgeOf(engine::SceneObject* mark) {
     return &mark->GetTransform().GetChild(0);
 }
 
+/// The box of `size` reference pixels centred on the object, as its transforms place it.
+BadgeArea DrawnArea(const engine::SceneObject& object, engine::Vector2 size) {
+    const engine::Vector3 centre = object.GetTransform().Position();
+    const engine::Vector3 scale = object.GetTransform().LossyScale();
+    const engine::Vector2 half{std::abs(size.x * scale.x) / 2, std::abs(size.y * scale.y) / 2};
+    return {{centre.x - half.x, centre.y - half.y}, {centre.x + half.x, centre.y + half.y}};
+}
+
+/// About where a text's lines lie in its box: a bold face's letters are about 0.62 of the
+/// size wide and its lines 1.17 of it apart.
+BadgeArea TextLinesArea(const engine::SceneObject& object, const engine::Text& text) {
+    std::size_t longest = 0;
+    std::size_t lines = 1;
+    std::size_t current = 0;
+    for (const char byte : text.GetText()) {
+        if (byte == '\n') {
+            ++lines;
+            current = 0;
+        } else if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) {
+            longest = std::max(longest, ++current);
+        }
+    }
+    const auto size = static_cast<float>(text.FontSize());
+    const engine::Vector2 box = text.Size();
+    const engine::Vector2 block{std::min(box.x, 0.62f * size * static_cast<float>(longest)),
+                                std::min(box.y, 1.17f * size * static_cast<float>(lines))};
+    const auto alignment = static_cast<int>(text.Alignment());
+    auto offset = [](int third, float room, float used) {
+        return third == 0 ? -(room - used) / 2 : third == 1 ? 0 : (room - used) / 2;
+    };
+    const engine::Vector2 shift{offset(alignment % 3, box.x, block.x),
+                                -offset(alignment / 3, box.y, block.y)};
+    BadgeArea area = DrawnArea(object, block);
+    const engine::Vector3 scale = object.GetTransform().LossyScale();
+    area.low = area.low + engine::Vector2{shift.x * scale.x, shift.y * scale.y};
+    area.high = area.high + engine::Vector2{shift.x * scale.x, shift.y * scale.y};
+    return area;
+}
+
+/// The level object that holds `pos`, else its root.
+const engine::SceneObject& LevelOf(const engine::Transform& pos) {
+    if (const GameManager* manager = GameManager::instance.Get()) {
+        for (const auto& level : manager->levels) {
+            if (level && pos.IsChildOf(level->GetTransform())) {
+                return *level;
+            }
+        }
+    }
+    const engine::Transform* root = &pos;
+    while (root->Parent() != nullptr) {
+        root = root->Parent();
+    }
+    return root->Object();
+}
+
+void CollectObstacles(const engine::Transform& at, const engine::Transform& pos, float largest,
+                      std::vector<BadgeArea>& obstacles) {
+    const engine::SceneObject& object = at.Object();
+    if (!object.ActiveSelf()) {
+        return;
+    }
+    const bool insideAnswer = at.IsChildOf(pos);
+    const auto* image = object.GetComponent<engine::Image>();
+    const auto* text = object.GetComponent<engine::Text>();
+    const bool aroundAnswer = pos.IsChildOf(at);
+    if (image != nullptr && image->Enabled() && image->GetColor().a > 0 && !insideAnswer &&
+        !aroundAnswer) {
+        const BadgeArea area = DrawnArea(object, image->Size());
+        if ((area.high.x - area.low.x) * (area.high.y - area.low.y) <= largest) {
+            obstacles.push_back(area);
+        }
+    }
+    if (text != nullptr && text->Enabled() && text->GetColor().a > 0 && !text->GetText().empty() &&
+        !aroundAnswer) {
+        obstacles.push_back(TextLinesArea(object, *text));
+    }
+    for (const engine::Transform* child : at.Children()) {
+        CollectObstacles(*child, pos, largest, obstacles);
+    }
+}
+
+/// What the level around the answered picture draws, for the badge to keep clear of: its
+/// pictures (not the answered one, nor backdrops bigger than a quarter of the screen) and
+/// its texts, the answer's own among them.
+std::vector<BadgeArea> BadgeObstacles(const engine::Transform& pos, const BadgeArea& screen) {
+    const float largest = (screen.high.x - screen.low.x) * (screen.high.y - screen.low.y) / 4;
+    std::vector<BadgeArea> obstacles;
+    CollectObstacles(LevelOf(pos).GetTransform(), pos, largest, obstacles);
+    return obstacles;
+}
+
 }  // namespace
 
 engine::Handle<AnimAnswer> AnimAnswer::instance;
@@ -49,19 +147,32 @@ void AnimAnswer::PlaceBadge(engine::SceneObject& mark, std::optional<engine::Vec
     if (!sceneOffset) {
         sceneOffset = badge->LocalPosition();
     }
-    // On the upper right corner of the answered picture, so that what it shows stays in
-    // sight; the scene's own offset where the answer draws no image.
+    // Beside the answered picture, clear of what the level draws around it, so that what the
+    // player chose and what the move revealed stay in sight; the scene's own offset where the
+    // answer draws no image.
     const auto* image = pos.Object().GetComponent<engine::Image>();
+    const auto* badgeImage = badge->Object().GetComponent<engine::Image>();
     const engine::Transform* parent = mark.GetTransform().Parent();
     const float parentScale = parent != nullptr ? parent->LossyScale().x : 1;
     if (image == nullptr || image->Size().x <= 0 || image->Size().y <= 0 || parentScale == 0) {
         badge->SetLocalPosition(*sceneOffset);
         return;
     }
-    const engine::Vector3 corner =
-        pos.TransformPoint({image->Size().x / 2, image->Size().y / 2, 0}) - pos.Position();
     const auto toBadge = static_cast<float>(parentScale * kMarkScale);
-    badge->SetLocalPosition({corner.x / toBadge, corner.y / toBadge, sceneOffset->z});
+    const engine::Vector2 badgeSize =
+        badgeImage != nullptr ? badgeImage->Size() * toBadge : engine::Vector2{};
+    const engine::World& world = mark.GetWorld();
+    const engine::Camera& camera = engine::MainCameraOf(world);
+    const engine::Vector2 screenLow = camera.ScreenToWorld({0, 0});
+    const engine::Vector2 screenHigh = camera.ScreenToWorld(engine::Screen::Size());
+    const BadgeArea screen{
+        {std::min(screenLow.x, screenHigh.x), std::min(screenLow.y, screenHigh.y)},
+        {std::max(screenLow.x, screenHigh.x), std::max(screenLow.y, screenHigh.y)}};
+    const engine::Vector2 centre = BadgeCentre(DrawnArea(pos.Object(), image->Size()), badgeSize,
+                                               BadgeObstacles(pos, screen), screen);
+    const engine::Vector3 at = pos.Position();
+    badge->SetLocalPosition(
+        {(centre.x - at.x) / toBadge, (centre.y - at.y) / toBadge, sceneOffset->z});
 }
 
 void AnimAnswer::TickAnim(engine::Transform& pos, bool isRoate, bool isScale) {
@@ -104,6 +215,7 @@ void AnimAnswer::ScaleAnimObject(engine::SceneObject* pos) {
 
 void AnimAnswer::PopUp(const engine::Handle<engine::SceneObject>& mark, const char* markField,
                        engine::Transform& pos, bool isRoate, bool isScale) {
+    answered_ = pos.Object().GetHandle();
     engine::SceneObject* shown = mark.Get();
     if (shown == nullptr) {
         engine::Log::Error("AnimAnswer on '" + Object().Path() + "': field '" + markField +

@@ -35,6 +35,8 @@ class AnimAnswer : public engine::Component {
     /// Waits 1 second of game time, then does what TickAnim does (nothing if `pos` was
     /// destroyed meanwhile). Start it with StartRoutine.
     engine::Routine TickAnim1(engine::Transform& pos, bool isRoate, bool isScale);
+    /// The object the last tick or cross was shown at (empty before any, or once destroyed).
+    const engine::Handle<engine::SceneObject>& Answered() const { return answered_; }
     /// Punch-scales `pos` alone, as the feedback does.
     void ScaleAnim(engine::Transform& pos);
     /// ScaleAnim for bindings, which pass the object; an empty object is logged as an error.
@@ -54,6 +56,7 @@ class AnimAnswer : public engine::Component {
     // Where the scene puts each badge, for answers that draw no image.
     std::optional<engine::Vector3> tickBadgeOffset_;
     std::optional<engine::Vector3> crossBadgeOffset_;
+    engine::Handle<engine::SceneObject> answered_;
 };
 
 }  // namespace bimbop

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "app/art/sprite_files.h"
+#include "app/level_checker/level_badge_check.h"
 #include "app/level_checker/level_drop_check.h"
 #include "app/level_checker/level_look_check.h"
 #include "app/level_checker/level_style_check.h"
@@ -43,6 +44,8 @@ constexpr std::string_view kPrelude =
 constexpr std::string_view kPlay =
     "solve\n"
     "wait 3\n";
+constexpr std::string_view kSolve = "solve\n";
+constexpr std::string_view kSettle = "wait 3\n";
 
 /// Completion events that reached either recording event client.
 int Completions(LaunchServices& services) {
@@ -191,10 +194,42 @@ void AddFailures(std::vector<std::string>& problems, const std::string& prefix,
     }
 }
 
+/// Plays frames until a tick or cross shows (at most 3 s), then until it has popped up; true
+/// when one shows.
+bool AwaitBadge(Session& session) {
+    constexpr int kMostFrames = 180;
+    for (int frame = 0; frame < kMostFrames && ShownBadge() == nullptr; ++frame) {
+        session.Run("frames 1\n");
+    }
+    return ShownBadge() != nullptr && session.Run("wait 0.3\n") && ShownBadge() != nullptr;
+}
+
+/// `move` played by `play`, then `settle` once it played; meanwhile the badge that shows must
+/// not cover what the move revealed.
+template <typename Play>
+void PlayAndCheckBadge(Session& session, LevelCheck& check, const ScreenPainter& paint,
+                       std::string_view move, Play play, std::string_view settle) {
+    const engine::SceneObject* level = session.Launch().World().Find(check.path);
+    std::optional<RevealBaseline> before;
+    if (level != nullptr && paint) {
+        before.emplace(*level);
+    }
+    if (!play()) {
+        return;
+    }
+    if (before && AwaitBadge(session)) {
+        if (const std::optional<std::string> problem =
+                BadgeCoverProblem(session.Launch().World(), *level, *before, paint, move)) {
+            check.problems.push_back(*problem);
+        }
+    }
+    session.Run(settle);
+}
+
 /// The solution from a fresh install, then the same level again right after it. True when the
 /// first play passed, so that the checks built on it are worth running.
 bool CheckSolution(const CheckedScene& scene, LevelCheck& check, int levelCount,
-                   bool& carriesWrongMove) {
+                   bool& carriesWrongMove, const ScreenPainter& paint) {
     Session session(scene, check.index, 60);
     bool solved = false;
     if (session.Run(kPrelude)) {
@@ -202,7 +237,10 @@ bool CheckSolution(const CheckedScene& scene, LevelCheck& check, int levelCount,
         carriesWrongMove = level != nullptr && !level->wrongMove.empty();
         if (const int before = session.Completed(); before > 0) {
             check.problems.push_back("the level completed before its solution was played");
-        } else if (session.Run(kPlay); session.Completed() != 1) {
+        } else if (PlayAndCheckBadge(
+                       session, check, paint, "solution", [&] { return session.Run(kSolve); },
+                       kSettle);
+                   session.Completed() != 1) {
             check.problems.push_back("the solution completed the level " +
                                      std::to_string(session.Completed()) + " times, not once");
         } else if (const int next = (check.index + 1) % levelCount; session.Stored() != next) {
@@ -225,13 +263,13 @@ bool CheckSolution(const CheckedScene& scene, LevelCheck& check, int levelCount,
     return solved;
 }
 
-void CheckWrongMove(const CheckedScene& scene, LevelCheck& check) {
+void CheckWrongMove(const CheckedScene& scene, LevelCheck& check, const ScreenPainter& paint) {
     Session session(scene, check.index, 60);
     if (session.Run(kPrelude) && session.Completed() == 0) {
         const engine::LevelSolution* level = session.Launch().Scene().SolutionFor(check.path);
-        if (session.Run(level->wrongMove, level->file)) {
-            session.Run("wait 3\n");
-        }
+        PlayAndCheckBadge(
+            session, check, paint, "wrong move",
+            [&] { return session.Run(level->wrongMove, level->file); }, kSettle);
         if (session.Completed() != 0) {
             check.problems.push_back("the wrong move completed the level");
         }
@@ -437,18 +475,18 @@ void CheckDrops(const CheckedScene& scene, LevelCheck& check) {
 }
 
 LevelCheck Check(const CheckedScene& scene, int index, int levelCount, std::string path,
-                 std::vector<std::string> looks) {
+                 std::vector<std::string> looks, const ScreenPainter& paint) {
     LevelCheck check{index, std::move(path), false, std::move(looks)};
     if (check.path.empty()) {
         check.problems.push_back("the level list holds no object here");
         return check;
     }
     bool carriesWrongMove = false;
-    const bool solved = CheckSolution(scene, check, levelCount, carriesWrongMove);
+    const bool solved = CheckSolution(scene, check, levelCount, carriesWrongMove, paint);
     if (!carriesWrongMove) {
         check.problems.push_back("the level carries no wrong move");
     } else {
-        CheckWrongMove(scene, check);
+        CheckWrongMove(scene, check, paint);
     }
     if (solved) {
         CheckSlowFrames(scene, check);
@@ -522,7 +560,7 @@ LevelCheckReport CheckLevels(const std::filesystem::path& file, std::optional<in
     }
     for (int i = only.value_or(0); i < (only ? *only + 1 : count); ++i) {
         const auto at = static_cast<std::size_t>(i);
-        report.levels.push_back(Check(scene, i, count, paths[at], std::move(looks[at])));
+        report.levels.push_back(Check(scene, i, count, paths[at], std::move(looks[at]), paint));
     }
     const bool everyLevel = !only && std::none_of(paths.begin(), paths.end(),
                                                   [](const auto& path) { return path.empty(); });
