@@ -11,10 +11,12 @@
 #include "engine/input/screen.h"
 #include "engine/tween/fluent_tweens.h"
 #include "engine/tween/table_tweens.h"
+#include "engine/ui/active_switch.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/game_manager.h"
+#include "game/hint_reference_object.h"
 #include "puzzles/badge_place.h"
 
 namespace bimbop {
@@ -94,20 +96,23 @@ const engine::SceneObject& LevelOf(const engine::Transform& pos) {
     return root->Object();
 }
 
-void CollectObstacles(const engine::Transform& at, const engine::Transform& pos, float largest,
+void CollectObstacles(const engine::Transform& at, const engine::Transform& pos,
+                      const engine::SceneObject* clue, float largest,
                       std::vector<BadgeArea>& obstacles) {
     const engine::SceneObject& object = at.Object();
-    if (!object.ActiveSelf()) {
+    if (&object == clue) {
         return;
     }
     const bool insideAnswer = at.IsChildOf(pos);
+    const bool aroundAnswer = pos.IsChildOf(at);
     const auto* image = object.GetComponent<engine::Image>();
     const auto* text = object.GetComponent<engine::Text>();
-    const bool aroundAnswer = pos.IsChildOf(at);
     if (image != nullptr && image->Enabled() && image->GetColor().a > 0 && !insideAnswer &&
         !aroundAnswer) {
         const BadgeArea area = DrawnArea(object, image->Size());
-        if ((area.high.x - area.low.x) * (area.high.y - area.low.y) <= largest) {
+        // A backdrop stays out of the way unless a move shows it (the night falling).
+        if ((area.high.x - area.low.x) * (area.high.y - area.low.y) <= largest ||
+            object.GetComponent<engine::ActiveSwitch>() != nullptr) {
             obstacles.push_back(area);
         }
     }
@@ -116,17 +121,22 @@ void CollectObstacles(const engine::Transform& at, const engine::Transform& pos,
         obstacles.push_back(TextLinesArea(object, *text));
     }
     for (const engine::Transform* child : at.Children()) {
-        CollectObstacles(*child, pos, largest, obstacles);
+        CollectObstacles(*child, pos, clue, largest, obstacles);
     }
 }
 
 /// What the level around the answered picture draws, for the badge to keep clear of: its
-/// pictures (not the answered one, nor backdrops bigger than a quarter of the screen) and
-/// its texts, the answer's own among them.
+/// pictures (not the answered one, nor backdrops bigger than a quarter of the screen that no
+/// move shows) and
+/// its texts, the answer's own among them; hidden ones too, which the move may be showing
+/// now (the orange that fades in), but not the hint's clue.
 std::vector<BadgeArea> BadgeObstacles(const engine::Transform& pos, const BadgeArea& screen) {
     const float largest = (screen.high.x - screen.low.x) * (screen.high.y - screen.low.y) / 4;
+    const engine::SceneObject& level = LevelOf(pos);
+    const auto* reference = level.GetComponent<HintReferNceObject>();
     std::vector<BadgeArea> obstacles;
-    CollectObstacles(LevelOf(pos).GetTransform(), pos, largest, obstacles);
+    CollectObstacles(level.GetTransform(), pos, reference ? reference->hintObject.Get() : nullptr,
+                     largest, obstacles);
     return obstacles;
 }
 
@@ -168,8 +178,9 @@ void AnimAnswer::PlaceBadge(engine::SceneObject& mark, std::optional<engine::Vec
     const BadgeArea screen{
         {std::min(screenLow.x, screenHigh.x), std::min(screenLow.y, screenHigh.y)},
         {std::max(screenLow.x, screenHigh.x), std::max(screenLow.y, screenHigh.y)}};
-    const engine::Vector2 centre = BadgeCentre(DrawnArea(pos.Object(), image->Size()), badgeSize,
-                                               BadgeObstacles(pos, screen), screen);
+    const engine::Vector2 centre =
+        BadgeCentre(DrawnArea(pos.Object(), image->Size()), badgeSize, BadgeObstacles(pos, screen),
+                    screen, !image->Sprite().empty());
     const engine::Vector3 at = pos.Position();
     badge->SetLocalPosition(
         {(centre.x - at.x) / toBadge, (centre.y - at.y) / toBadge, sceneOffset->z});

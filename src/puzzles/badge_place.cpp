@@ -1,6 +1,8 @@
 #include "puzzles/badge_place.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 
 namespace bimbop {
 
@@ -24,12 +26,15 @@ float Area(const BadgeArea& box) {
     return (box.high.x - box.low.x) * (box.high.y - box.low.y);
 }
 
-}  // namespace
-
-bool BadgeArea::Overlaps(const BadgeArea& other) const {
-    return other.low.x < high.x && low.x < other.high.x && other.low.y < high.y &&
-           low.y < other.high.y;
+float OverlapArea(const BadgeArea& a, const BadgeArea& b) {
+    const float width = std::min(a.high.x, b.high.x) - std::max(a.low.x, b.low.x);
+    const float height = std::min(a.high.y, b.high.y) - std::max(a.low.y, b.low.y);
+    return width > 0 && height > 0 ? width * height : 0;
 }
+
+constexpr float kSliver = 1e-3f;
+
+}  // namespace
 
 bool BadgeArea::Contains(const BadgeArea& other) const {
     return other.low.x >= low.x && other.low.y >= low.y && other.high.x <= high.x &&
@@ -37,46 +42,69 @@ bool BadgeArea::Contains(const BadgeArea& other) const {
 }
 
 Vector2 BadgeCentre(const BadgeArea& answered, Vector2 badge,
-                    const std::vector<BadgeArea>& obstacles, const BadgeArea& screen) {
-    auto clear = [&](Vector2 centre) {
+                    const std::vector<BadgeArea>& obstacles, const BadgeArea& screen,
+                    bool besidePicture) {
+    // How much of the badge at `centre` lies on obstacles; off the screen, more than any.
+    auto covered = [&](Vector2 centre) {
         const BadgeArea area = Around(centre, badge);
         if (!screen.Contains(area)) {
-            return false;
+            return std::numeric_limits<float>::infinity();
         }
+        float total = 0;
         for (const BadgeArea& obstacle : obstacles) {
-            if (obstacle.Overlaps(area)) {
-                return false;
-            }
+            total += OverlapArea(obstacle, area);
         }
-        return true;
+        return total;
     };
-    for (const Vector2 side : kCorners) {
-        if (const Vector2 centre = Corner(answered, side); clear(centre)) {
-            return centre;
+    std::vector<Vector2> places;
+    // Diagonally out of the box's corners, touching them.
+    auto outside = [&](const BadgeArea& box) {
+        for (const Vector2 side : kCorners) {
+            const Vector2 corner = Corner(box, side);
+            places.push_back({corner.x + side.x * badge.x / 2, corner.y + side.y * badge.y / 2});
+        }
+    };
+    if (besidePicture) {
+        outside(answered);
+    } else {
+        for (const Vector2 side : kCorners) {
+            places.push_back(Corner(answered, side));
         }
     }
-    // The smallest picture larger than the answered one around its centre.
+    // What the level draws around the answered picture's centre, smallest first.
     const Vector2 middle{(answered.low.x + answered.high.x) / 2,
                          (answered.low.y + answered.high.y) / 2};
-    const BadgeArea* holder = nullptr;
+    std::vector<const BadgeArea*> holders;
     for (const BadgeArea& obstacle : obstacles) {
-        if (obstacle.Contains(BadgeArea{middle, middle}) && Area(obstacle) > Area(answered) &&
-            (holder == nullptr || Area(obstacle) < Area(*holder))) {
-            holder = &obstacle;
+        if (obstacle.Contains(BadgeArea{middle, middle})) {
+            holders.push_back(&obstacle);
         }
     }
-    if (holder != nullptr) {
-        for (const Vector2 side : kCorners) {
-            const Vector2 corner = Corner(*holder, side);
-            // Diagonally out of the corner, touching it.
-            if (const Vector2 centre{corner.x + side.x * badge.x / 2,
-                                     corner.y + side.y * badge.y / 2};
-                clear(centre)) {
-                return centre;
-            }
+    std::stable_sort(holders.begin(), holders.end(),
+                     [](const BadgeArea* a, const BadgeArea* b) { return Area(*a) < Area(*b); });
+    for (const BadgeArea* holder : holders) {
+        outside(*holder);
+        // Then straight out of each side, level with the answer (a corner may be off the
+        // screen or on the question).
+        places.push_back({middle.x, holder->low.y - badge.y / 2});
+        places.push_back({middle.x, holder->high.y + badge.y / 2});
+        places.push_back({holder->high.x + badge.x / 2, middle.y});
+        places.push_back({holder->low.x - badge.x / 2, middle.y});
+    }
+    Vector2 best = places.front();
+    float least = std::numeric_limits<float>::infinity();
+    for (const Vector2 place : places) {
+        // A sliver (rounding, boxes that touch) does not count.
+        const float cover = covered(place);
+        if (cover <= kSliver * Area(Around(place, badge))) {
+            return place;
+        }
+        if (cover < least) {
+            least = cover;
+            best = place;
         }
     }
-    return Corner(answered, kCorners[0]);
+    return best;
 }
 
 }  // namespace bimbop

@@ -13,9 +13,9 @@
 namespace app::desktop {
 namespace {
 
-// The wrong move on level 1 (a tap on the 7) also shows a banner too large for the badge to
-// step around: the cross then covers what the move revealed, and the level fails. The shipped
-// level's cross keeps clear of the 7.
+// The wrong move on level 1 (a tap on the 7) also gives a backdrop under the answers a picture,
+// a change too large for the badge to step around: the cross then covers what the move
+// revealed, and the level fails. The shipped level's cross keeps clear of the 7.
 TEST(LevelBadgeCheck, ABadgeOverWhatTheMoveRevealedFailsItsLevel) {
     const engine::testing::TempDir scenes;
     const std::filesystem::path shipped = engine::Resources::AssetsRoot() / "scenes";
@@ -39,18 +39,17 @@ TEST(LevelBadgeCheck, ABadgeOverWhatTheMoveRevealedFailsItsLevel) {
     nlohmann::json& children = level["children"];
     for (nlohmann::json& child : children) {
         if (child["name"] == "Answer7") {
-            child["components"][1]["fields"]["onClick"].push_back(
-                {{"target", "../Banner"}, {"component", "ActiveSwitch"}, {"operation", "Show"}});
+            child["components"][1]["fields"]["onClick"].push_back({{"target", "../Banner"},
+                                                                   {"component", "Image"},
+                                                                   {"operation", "SetSprite"},
+                                                                   {"argument", "sky"}});
         }
     }
-    const auto clue =
-        std::find_if(children.begin(), children.end(),
-                     [](const nlohmann::json& child) { return child["name"] == "Clue"; });
-    children.insert(clue, nlohmann::json::parse(R"({"name": "Banner", "active": false,
+    // Drawn first, in the page's cream, under the answers: the move gives it a picture.
+    children.insert(children.begin(), nlohmann::json::parse(R"({"name": "Banner",
         "transform": {"position": [-320, 0]}, "components": [
-          {"type": "Image", "fields": {"size": [1000, 1000], "color": "#3B2F2FFF",
-                                       "raycastTarget": false}},
-          {"type": "ActiveSwitch"}]})"));
+          {"type": "Image", "fields": {"size": [1000, 1000], "color": "#FFF4DCFF",
+                                       "raycastTarget": false}}]})"));
     std::ofstream(file) << level.dump();
     const std::vector<std::string> problems = badgeProblems();
     ASSERT_EQ(problems.size(), 1u);

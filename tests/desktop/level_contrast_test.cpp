@@ -24,9 +24,10 @@ TEST(ContrastRatio, IsTheRatioOfTheLuminancesPlusAFlareAndKnowsTheExtremes) {
                 1.9, 0.05);
 }
 
-// The colours as drawn: a caption on a button is measured against the button's pixels, so a
-// pale button fails its white sign and the shipped one passes.
-TEST(LevelContrast, ATextFailsAgainstThePixelsDrawnBehindIt) {
+// The colours as drawn: a caption on a button is measured against the button's pixels, and the
+// button against what lies behind it, so a pale button fails its white sign and itself, and
+// the shipped one (and the Hint button over the level) passes.
+TEST(LevelContrast, ATextOrAControlFailsAgainstThePixelsDrawnBehindIt) {
     const engine::testing::TempDir scenes;
     const std::filesystem::path shipped = engine::Resources::AssetsRoot() / "scenes";
     std::filesystem::copy(shipped, scenes.Path(), std::filesystem::copy_options::recursive);
@@ -45,11 +46,14 @@ TEST(LevelContrast, ATextFailsAgainstThePixelsDrawnBehindIt) {
     const LevelCheckReport after = CheckLevels(scenes.Path() / "main.json", 1, "en", PaintScreen);
     ASSERT_EQ(after.error, "");
     const std::vector<std::string>& problems = after.levels.at(0).problems;
-    const std::string expected =
-        "'UI/Levels/Level02/Plus/Caption': text '+' in #FFFFFF stands 1.9 : 1 against #06D6A0 "
-        "behind it, less than 4.5 : 1";
-    EXPECT_NE(std::find(problems.begin(), problems.end(), expected), problems.end())
-        << (problems.empty() ? "no problem" : problems.front());
+    for (const std::string expected :
+         {"'UI/Levels/Level02/Plus/Caption': text '+' in #FFFFFF stands 1.9 : 1 against #06D6A0 "
+          "behind it, less than 4.5 : 1",
+          "'UI/Levels/Level02/Plus': control in #06D6A0 stands 1.7 : 1 against #FFF4DC behind "
+          "it, less than 4.5 : 1"}) {
+        EXPECT_NE(std::find(problems.begin(), problems.end(), expected), problems.end())
+            << expected << "\n  problems: " << testing::PrintToString(problems);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ struct PlaceCase {
     const char* name;
     std::vector<BadgeArea> obstacles;
     Vector2 expected;
+    bool besidePicture = false;
 };
 
 class BadgeCentreTest : public testing::TestWithParam<PlaceCase> {};
@@ -22,7 +23,7 @@ TEST_P(BadgeCentreTest, TakesTheFirstCornerClearOfWhatTheLevelDraws) {
     const PlaceCase& c = GetParam();
     const BadgeArea answered{{-100, -50}, {100, 50}};
     const BadgeArea screen{{-500, -500}, {500, 500}};
-    const Vector2 centre = BadgeCentre(answered, {60, 60}, c.obstacles, screen);
+    const Vector2 centre = BadgeCentre(answered, {60, 60}, c.obstacles, screen, c.besidePicture);
     EXPECT_FLOAT_EQ(centre.x, c.expected.x);
     EXPECT_FLOAT_EQ(centre.y, c.expected.y);
 }
@@ -37,6 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {100, -50}},
         // A key in a door: outside the door's upper right corner, touching it.
         PlaceCase{"InsideAPictureGoesOutOfItsCorner", {{{-200, -300}, {200, 300}}}, {230, 330}},
+        // A paint blob on the sun's disc inside its rays: outside the rays.
+        PlaceCase{"OutOfTheSmallestPictureAroundThatLeavesRoom",
+                  {{{-150, -150}, {150, 150}}, {{-200, -200}, {200, 200}}},
+                  {230, 230}},
         PlaceCase{"OffTheScreenOnTheRightGoesToTheLeft", {{{-200, -300}, {480, 300}}}, {-230, 330}},
         PlaceCase{"NothingClearFallsBackToTheUpperRight", {{{-500, -500}, {500, 500}}}, {100, 50}}),
     [](const auto& info) { return std::string(info.param.name); });
