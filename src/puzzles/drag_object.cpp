@@ -10,6 +10,7 @@
 #include "bimbop/engine/physics/physics_2d.h"
 #include "engine/audio/audio_system.h"
 #include "engine/ui/image.h"
+#include "game/hint_reference_object.h"
 #include "puzzles/puzzle_outcome.h"
 #include "puzzles/utility.h"
 
@@ -19,12 +20,29 @@ namespace {
 
 constexpr float kHotSpotReach = 0.02f;
 
+/// The level's hint clue draws over the whole level, a lifted piece too: when the piece sits
+/// beside the clue, the clue goes back to the end.
+void KeepClueOnTop(const engine::Transform& piece) {
+    for (const engine::Transform* at = piece.Parent(); at != nullptr; at = at->Parent()) {
+        const auto* reference = at->Object().GetComponent<HintReferNceObject>();
+        engine::SceneObject* clue = reference ? reference->hintObject.Get() : nullptr;
+        if (clue == nullptr) {
+            continue;
+        }
+        if (clue->GetTransform().Parent() == piece.Parent()) {
+            clue->GetTransform().SetAsLastSibling();
+        }
+        return;
+    }
+}
+
 }  // namespace
 
 void DragObject::BeganDrag() {
     engine::PlayCue(GetWorld(), "pickup");
     engine::Transform& piece = GetTransform();
     piece.SetAsLastSibling();
+    KeepClueOnTop(piece);
     const engine::Vector2 pointer = Utility::getPositionVector2(GetWorld());
     offset = piece.Position().XY() - pointer;
 }

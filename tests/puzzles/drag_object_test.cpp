@@ -2,6 +2,7 @@
 
 #include "engine/physics/box_collider_2d.h"
 #include "engine/ui/image.h"
+#include "game/hint_reference_object.h"
 #include "puzzle_fixture.h"
 #include "puzzles/drag_object.h"
 #include "support/param_names.h"
@@ -98,6 +99,22 @@ TEST_F(DragTest, GrabbingThePieceBringsItAboveItsSiblings) {
     EXPECT_EQ(Piece().SiblingIndex(), 0u);
     DragThrough({});
     EXPECT_EQ(Piece().SiblingIndex(), 1u);
+}
+
+// The level's hint clue, its last child, stays drawn over a lifted piece: an open hint card
+// is not covered by what the player drags.
+TEST_F(DragTest, GrabbingThePieceKeepsTheLevelsClueAboveIt) {
+    Load(R"([{"name": "Piece", "components": [
+          {"type": "Image"}, {"type": "DragObject"},
+          {"type": "EventTrigger", "fields": {"pointerDown": )" +
+         Call("BeganDrag") + R"(}}]},
+        {"name": "Clue"}])");
+    engine::SceneObject& level = Find("Canvas/Level1");
+    level.AddComponent<HintReferNceObject>()->hintObject = Find("Canvas/Level1/Clue").GetHandle();
+    const engine::Transform& piece = Find("Canvas/Level1/Piece").GetTransform();
+    DragThrough({});
+    EXPECT_EQ(piece.SiblingIndex(), 0u);
+    EXPECT_EQ(Find("Canvas/Level1/Clue").GetTransform().SiblingIndex(), 1u);
 }
 
 TEST_F(DragTest, ASecondFingerFreezesThePieceUntilOnlyOneTouchRemains) {
