@@ -50,23 +50,28 @@ BadgeArea DrawnArea(const engine::SceneObject& object, engine::Vector2 size) {
 }
 
 /// About where a text's lines lie in its box: a bold face's letters are about 0.62 of the
-/// size wide and its lines 1.17 of it apart.
+/// size wide and its lines 1.17 of it apart, and a line wider than the box breaks.
 BadgeArea TextLinesArea(const engine::SceneObject& object, const engine::Text& text) {
-    std::size_t longest = 0;
-    std::size_t lines = 1;
-    std::size_t current = 0;
-    for (const char byte : text.GetText()) {
-        if (byte == '\n') {
-            ++lines;
-            current = 0;
-        } else if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) {
-            longest = std::max(longest, ++current);
-        }
-    }
     const auto size = static_cast<float>(text.FontSize());
     const engine::Vector2 box = text.Size();
-    const engine::Vector2 block{std::min(box.x, 0.62f * size * static_cast<float>(longest)),
-                                std::min(box.y, 1.17f * size * static_cast<float>(lines))};
+    float widest = 0;
+    float lines = 0;
+    auto endLine = [&](std::size_t letters) {
+        const float width = 0.62f * size * static_cast<float>(letters);
+        widest = std::max(widest, width);
+        lines += box.x > 0 ? std::max(1.0f, std::ceil(width / box.x)) : 1;
+    };
+    std::size_t letters = 0;
+    for (const char byte : text.GetText()) {
+        if (byte == '\n') {
+            endLine(letters);
+            letters = 0;
+        } else if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) {
+            ++letters;
+        }
+    }
+    endLine(letters);
+    const engine::Vector2 block{std::min(box.x, widest), std::min(box.y, 1.17f * size * lines)};
     const auto alignment = static_cast<int>(text.Alignment());
     auto offset = [](int third, float room, float used) {
         return third == 0 ? -(room - used) / 2 : third == 1 ? 0 : (room - used) / 2;
