@@ -37,8 +37,9 @@ struct LevelCheckReport {
 /// that level is checked, and the whole-list run, which needs every level, is left out. Every
 /// launch plays in `language` (none: the system locale's), with that language's texts, values
 /// and solution lines.
-/// With `paint`, a text that stands out too little from what is drawn behind it fails its level
-/// too (LevelContrastProblems).
+/// With `paint`, a text or a control that stands out too little from what is drawn behind it
+/// fails its level too (LevelContrastProblems), and so does a tick or cross that covers what the
+/// solution or the wrong move revealed (BadgeCoverProblem).
 LevelCheckReport CheckLevels(const std::filesystem::path& scene,
                              std::optional<int> only = std::nullopt,
                              const std::optional<std::string>& language = std::nullopt,

@@ -31,11 +31,14 @@ double ContrastRatio(double luminanceA, double luminanceB);
 /// The relative luminance of an sRGB colour, channels 0..1.
 double RelativeLuminance(float r, float g, float b);
 
-/// Texts of the level that stand out less than kLeastContrast against what is drawn behind
-/// them, one line each naming the text. The level is drawn by `paint` as the file leaves it,
-/// with its texts hidden and everything drawn after it (panels, pages) out of the way; behind a
-/// text is the median colour of the pixels under its lines, laid out as the window lays them
-/// out. Leaves the world as it found it.
+/// Texts of the level, and controls drawn as plain shapes while it plays (its buttons and
+/// steering controls, and those beside the levels such as the Hint, sound and music controls;
+/// not pieces to drag, nor cards that carry a picture), that stand out less than
+/// kLeastContrast against what is drawn behind them, one line each naming the object. The level
+/// is drawn by `paint` as the file leaves it, with its texts (for the controls: the controls)
+/// hidden and everything drawn after it (panels, pages) out of the way; behind a text is the
+/// median colour of the pixels under its lines, laid out as the window lays them out, behind a
+/// control that of the pixels under the middle of its shape. Leaves the world as it found it.
 std::vector<std::string> LevelContrastProblems(engine::SceneObject& level,
                                                const engine::Camera& camera,
                                                const ScreenPainter& paint, FontMetrics& metrics);
