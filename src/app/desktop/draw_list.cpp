@@ -7,11 +7,27 @@
 
 namespace app::desktop {
 
+namespace {
+
+bool SameClip(const std::optional<SDL_Rect>& one, const std::optional<SDL_Rect>& other) {
+    if (!one || !other) {
+        return one.has_value() == other.has_value();
+    }
+    return one->x == other->x && one->y == other->y && one->w == other->w && one->h == other->h;
+}
+
+}  // namespace
+
 DrawList::Run& DrawList::RunFor(SDL_Texture* texture) {
-    if (runs_.empty() || runs_.back().texture != texture || runs_.back().copy) {
-        runs_.push_back({texture, vertices_.size(), 0, std::nullopt});
+    if (runs_.empty() || runs_.back().texture != texture || runs_.back().copy ||
+        !SameClip(runs_.back().clip, clip_)) {
+        runs_.push_back({texture, clip_, vertices_.size(), 0, std::nullopt});
     }
     return runs_.back();
+}
+
+void DrawList::SetClip(std::optional<SDL_Rect> clip) {
+    clip_ = clip;
 }
 
 void DrawList::AddTriangles(SDL_Texture* texture, const SDL_Vertex* vertices, std::size_t count) {
@@ -27,7 +43,7 @@ void DrawList::AddCopy(SDL_Texture* texture, const SDL_FRect& target, double deg
     if (texture == nullptr || target.w <= 0 || target.h <= 0 || color.a == 0) {
         return;
     }
-    runs_.push_back({texture, vertices_.size(), 0, copies_.size()});
+    runs_.push_back({texture, clip_, vertices_.size(), 0, copies_.size()});
     copies_.push_back({target, degrees, flip, color});
 }
 
@@ -35,6 +51,7 @@ void DrawList::Clear() {
     vertices_.clear();
     runs_.clear();
     copies_.clear();
+    clip_.reset();
 }
 
 bool DrawList::Copy::operator==(const Copy& other) const {
@@ -45,7 +62,9 @@ bool DrawList::Copy::operator==(const Copy& other) const {
 }
 
 bool DrawList::Submit(SDL_Renderer& renderer) const {
+    bool drawn = true;
     for (const Run& run : runs_) {
+        SDL_RenderSetClipRect(&renderer, run.clip ? &*run.clip : nullptr);
         if (run.copy) {
             const Copy& copy = copies_[*run.copy];
             SDL_SetTextureColorMod(run.texture, copy.color.r, copy.color.g, copy.color.b);
@@ -60,17 +79,21 @@ bool DrawList::Submit(SDL_Renderer& renderer) const {
             SDL_SetTextureAlphaMod(run.texture, 255);
             if (failed != 0) {
                 engine::Log::Error(std::string("SDL_RenderCopyExF failed: ") + SDL_GetError());
-                return false;
+                drawn = false;
+                break;
             }
             continue;
         }
         if (SDL_RenderGeometry(&renderer, run.texture, vertices_.data() + run.first,
                                static_cast<int>(run.count), nullptr, 0) != 0) {
             engine::Log::Error(std::string("SDL_RenderGeometry failed: ") + SDL_GetError());
-            return false;
+            drawn = false;
+            break;
         }
     }
-    return true;
+    // The next clear must reach the whole target.
+    SDL_RenderSetClipRect(&renderer, nullptr);
+    return drawn;
 }
 
 bool DrawList::operator==(const DrawList& other) const {
@@ -82,7 +105,7 @@ bool DrawList::operator==(const DrawList& other) const {
         const Run& mine = runs_[i];
         const Run& theirs = other.runs_[i];
         if (mine.texture != theirs.texture || mine.count != theirs.count ||
-            mine.copy != theirs.copy) {
+            mine.copy != theirs.copy || !SameClip(mine.clip, theirs.clip)) {
             return false;
         }
     }
