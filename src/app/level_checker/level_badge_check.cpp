@@ -166,8 +166,14 @@ std::optional<std::string> BadgeCoverProblem(engine::World& world, const SceneOb
     for (const SceneObject* object : revealed) {
         const Mask mask = DrawnOver(blank, PaintOnly(world, {object}, paint));
         std::size_t covered = 0;
+        std::size_t drawn = 0;
         for (std::size_t i = 0; i < mask.size(); ++i) {
             covered += mask[i] && badgeMask[i] ? 1 : 0;
+            drawn += mask[i] ? 1 : 0;
+        }
+        // A backdrop filling most of the screen (the night falling) lies behind any badge.
+        if (drawn > mask.size() / 2) {
+            continue;
         }
         const double share = static_cast<double>(covered) / static_cast<double>(badgePixels);
         if (share > worst) {

@@ -36,7 +36,8 @@ class RevealBaseline {
 /// The tick or cross showing after `move` ("after its solution"), when it covers more than
 /// kMostBadgeCover of its drawn pixels with what the move revealed (RevealBaseline) or the text
 /// of the answered object: one line naming the most covered object. Measured from the pixels
-/// `paint` draws of each alone. Nothing when no badge shows. Leaves the world as it found it.
+/// `paint` draws of each alone; a backdrop that fills more than half the screen, which lies
+/// behind any badge, is left out. Nothing when no badge shows. Leaves the world as it found it.
 std::optional<std::string> BadgeCoverProblem(engine::World& world, const engine::SceneObject& level,
                                              const RevealBaseline& before,
                                              const ScreenPainter& paint, std::string_view move);
