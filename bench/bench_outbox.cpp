@@ -176,7 +176,8 @@ std::uintmax_t WalBytes(const std::filesystem::path& database) {
 }
 
 // logEvent with 18 user and 3 event properties, set as the product-analytics adapter does:
-// cleared and set again before every event, back to back. Argument 0: the outbox far from its
+// cleared and set again before every event, back to back. The call writes the event to the
+// outbox's journal; the upkeep thread moves it into the database meanwhile. Argument 0: the outbox far from its
 // limits; 1: the outbox at its limit of 10,000 events from the start, so the upkeep drops the
 // oldest as the calls go on; 2: as 1, but 10 events a 20 ms frame (500 a second, still far
 // more than play logs), the gaps letting the checkpoints finish.
@@ -223,6 +224,18 @@ void BM_LogEventDurableWrite(benchmark::State& state) {
     }
     times.Report(state);
     state.counters["waiting"] = static_cast<double>(outbox->Count("amplitude"));
+    if (atLimit) {
+        // How long after the last call the upkeep takes to move the journal's events and trim
+        // back to the limit.
+        const auto stopped = std::chrono::steady_clock::now();
+        while (outbox->Count("amplitude") > limits.maxEvents &&
+               std::chrono::steady_clock::now() - stopped < std::chrono::minutes(1)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        state.counters["catch_up_ms"] = std::chrono::duration<double, std::milli>(
+                                            std::chrono::steady_clock::now() - stopped)
+                                            .count();
+    }
 }
 BENCHMARK(BM_LogEventDurableWrite)
     ->Arg(0)

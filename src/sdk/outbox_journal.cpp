@@ -4,9 +4,16 @@
 #include <unistd.h>
 
 #include <array>
-#include <boost/crc.hpp>
 #include <cerrno>
 #include <cstring>
+
+// The same CRC-32 either way, so a journal reads alike in both builds: zlib's, the faster, on
+// the desktop; Boost's in the browser build, which has no zlib.
+#ifdef __EMSCRIPTEN__
+#include <boost/crc.hpp>
+#else
+#include <zlib.h>
+#endif
 
 namespace sdk {
 
@@ -18,9 +25,15 @@ constexpr std::size_t kRecordHead = 8;
 constexpr std::size_t kReadChunk = 1 << 20;
 
 std::uint32_t Checksum(std::string_view bytes) {
+#ifdef __EMSCRIPTEN__
     boost::crc_32_type crc;
     crc.process_bytes(bytes.data(), bytes.size());
     return crc.checksum();
+#else
+    // A payload is at most kMaxPayloadBytes, well within uInt.
+    return static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(bytes.data()),
+                                              static_cast<uInt>(bytes.size())));
+#endif
 }
 
 void PutUnsigned(std::string& out, std::uint64_t value, int bytes) {
