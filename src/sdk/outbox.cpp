@@ -20,9 +20,9 @@ using engine::sqlite::Statement;
 using engine::sqlite::Transaction;
 
 constexpr int kBusyTimeoutMilliseconds = 250;
-// Events dropped per delete while trimming: the appends wait at most for one such delete.
+// Events dropped per delete while trimming: readers wait at most for one such delete.
 constexpr std::int64_t kTrimChunk = 32;
-// Checkpoint passes that shorten a long log before the appends wait for its last pages.
+// Checkpoint passes that shorten a long log before the moves wait for its last pages.
 constexpr int kCatchUpPasses = 8;
 constexpr std::int64_t kShortTailPages = 64;
 
@@ -669,13 +669,13 @@ void Outbox::Checkpoint() {
             checkpointer_->SetBusyTimeout(kBusyTimeoutMilliseconds);
         }
         // Passive: it copies what no reader still needs and never holds up a writer. The log
-        // starts again from its beginning at the first append after a checkpoint that copied
-        // all of it, which appends coming back to back (a burst) never let happen.
+        // starts again from its beginning at the first write after a checkpoint that copied
+        // all of it, which writes coming back to back (a burst) never let happen.
         auto [logPages, copied] = CheckpointPassive(*checkpointer_);
         if (logPages >= kLongestLogPages) {
-            // After a long burst the appends wait once for the last pages and their sync, so
+            // After a long burst the writers wait once for the last pages and their sync, so
             // that the log does not grow without end; first more passes shorten what is left
-            // to what a pass's syncs let the appends add.
+            // to what a pass's syncs let the writers add.
             for (int pass = 0; pass < kCatchUpPasses; ++pass) {
                 const auto [log, nowCopied] = CheckpointPassive(*checkpointer_);
                 const bool shortTail = log - copied <= kShortTailPages;

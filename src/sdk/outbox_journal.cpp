@@ -31,8 +31,8 @@ std::uint32_t Checksum(std::string_view bytes) {
     return crc.checksum();
 #else
     // A payload is at most kMaxPayloadBytes, well within uInt.
-    return static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(bytes.data()),
-                                              static_cast<uInt>(bytes.size())));
+    return static_cast<std::uint32_t>(
+        ::crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 #endif
 }
 

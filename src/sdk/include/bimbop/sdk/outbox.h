@@ -139,17 +139,17 @@ class Outbox {
 
     /// The upkeep due, in the calling thread: moves the journal's events into the file (and
     /// starts the journal again once they all are and it has grown past kRestartJournalBytes);
-    /// counts the events again when another process changed the file; drops each service's oldest
-    /// events while it is over the limits (down to 99 % of them, with one warning counting them), a
-    /// few at a time so that appends wait at most for one small delete; checkpoints the write-ahead
-    /// log once it holds kCheckpointPages, on a connection of its own that appends never wait for.
+    /// counts the events again when another process changed the file; drops each service's
+    /// oldest events while it is over the limits (down to 99 % of them, with one warning counting
+    /// them), a few at a time so that readers wait at most for one small delete; checkpoints the
+    /// write-ahead log once it holds kCheckpointPages, on a connection of its own.
     void Maintain();
     /// Journal bytes past which the upkeep empties it once every record is moved.
     static constexpr std::uint64_t kRestartJournalBytes = 1 << 20;
     /// Write-ahead-log pages past which the upkeep checkpoints.
     static constexpr int kCheckpointPages = 1000;
-    /// Pages past which a log that appends have kept from starting again is copied whole,
-    /// the appends waiting meanwhile.
+    /// Pages past which a log that moves have kept from starting again is copied whole, the
+    /// moves waiting meanwhile.
     static constexpr int kLongestLogPages = 16'000;
 
     /// Where the outbox file is, or would be when the outbox lives in memory.
