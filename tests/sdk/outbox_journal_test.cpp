@@ -81,10 +81,16 @@ TEST(OutboxJournalTest, AKillBetweenTheMoveAndEmptyingTheJournalNeitherLosesNorD
         EXPECT_THAT(Names(outbox->All()), ElementsAre("a", "b", "c", "d"));
         outbox->Append(Event("e"));
     }
+    // Closed cleanly, the journal was emptied down to the header of a new generation, which the
+    // database's mark does not name yet: a kill now leaves records that were never moved.
+    EXPECT_EQ(Size(dir.Path() / Outbox::kJournalFileName), OutboxJournal::kHeaderBytes);
+    InAKilledChild([&] {
+        auto outbox = Outbox::Open(dir.Path(), {}, UpkeepRunner::Caller);
+        outbox->Append(Event("f"));
+        outbox.release();
+    });
     auto outbox = Outbox::Open(dir.Path(), {}, UpkeepRunner::Caller);
-    EXPECT_THAT(Names(outbox->All()), ElementsAre("a", "b", "c", "d", "e"));
-    // Closed cleanly, the journal was emptied down to its header.
-    EXPECT_EQ(Size(outbox->JournalPath()), OutboxJournal::kHeaderBytes);
+    EXPECT_THAT(Names(outbox->All()), ElementsAre("a", "b", "c", "d", "e", "f"));
 }
 
 // Killed while the journal was being started again: emptied with no header yet, or with part
