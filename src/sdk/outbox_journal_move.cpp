@@ -119,8 +119,7 @@ void Outbox::PrepareJournal() {
         engine::Log::Warning("Outbox: the journal " + journal_->Path().string() + " ended in " +
                              std::to_string(size - end) +
                              " bytes that are not a whole record (a write cut short); cut them "
-                             "off, keeping the " +
-                             std::to_string(journalEntries_.size()) + " events before them");
+                             "off, keeping every whole record before them");
     }
 }
 
