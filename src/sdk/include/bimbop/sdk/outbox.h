@@ -69,9 +69,9 @@ class OutboxJournal;
 /// (an upkeep that cannot write the file). When the data directory cannot hold an outbox at
 /// all, the whole outbox lives in memory for the run.
 ///
-/// An append never touches the database, checkpoints nor drops events past the limits: the
-/// move, the checkpoints and the trims run as upkeep (Maintain), on a thread of the outbox's
-/// own unless the owner runs it.
+/// An append to the journal never touches the database, and no append checkpoints or drops
+/// events past the limits: the move, the checkpoints and the trims run as upkeep (Maintain), on
+/// a thread of the outbox's own unless the owner runs it.
 class Outbox {
   public:
     /// The outbox's file name in the data directory.
