@@ -91,7 +91,7 @@ std::optional<OutboxEvent> Decode(std::string_view payload) {
     std::uint64_t session = 0;
     if (!reader.Unsigned(fresh, 1) || !reader.Unsigned(time, 8) || !reader.Unsigned(session, 8) ||
         !reader.Text(event.service) || !reader.Text(event.insertId) ||
-        !reader.Text(event.eventType) || !reader.Text(event.body) || !reader.AtEnd()) {
+        !reader.Text(event.eventType) || !reader.Text(event.body) || !reader.AtEnd() || fresh > 1) {
         return std::nullopt;
     }
     event.freshInsertId = fresh != 0;
