@@ -348,8 +348,8 @@ bool Outbox::Append(const OutboxEvent& event) {
                             " bytes of events not yet moved into " + file_.string());
             return true;
         }
-        if (std::string failed = journal_->Append(record); !failed.empty()) {
-            Hold(event, failed);
+        if (engine::Status appended = journal_->Append(record); !appended) {
+            Hold(event, appended.error());
             return true;
         }
         // The upkeep, idle until now, moves it; while records wait it comes back by itself.
@@ -476,7 +476,7 @@ bool Outbox::WriteHeldToJournal() {
     while (!held_.empty()) {
         const OutboxEvent& event = held_.front();
         const std::string record = OutboxJournal::Encode(event);
-        if (!journal_->Append(record).empty()) {
+        if (!journal_->Append(record)) {
             return false;
         }
         journalEntries_.push_back({journal_->End(), event.service, event.body.size()});

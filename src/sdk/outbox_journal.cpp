@@ -100,7 +100,7 @@ std::optional<OutboxEvent> Decode(std::string_view payload) {
     return event;
 }
 
-std::string Failure(std::string_view what, const std::filesystem::path& file) {
+std::string FailureText(std::string_view what, const std::filesystem::path& file) {
     return "cannot " + std::string(what) + " " + file.string() + ": " + std::strerror(errno);
 }
 
@@ -113,7 +113,7 @@ std::unique_ptr<OutboxJournal> OutboxJournal::Open(const std::filesystem::path& 
         locked = ::flock(fd.Get(), LOCK_EX | LOCK_NB);
     } while (locked != 0 && errno == EINTR);
     if (locked != 0 && errno != EWOULDBLOCK) {
-        throw engine::DataFileError(Failure("lock", file), false);
+        throw engine::DataFileError(FailureText("lock", file), false);
     }
     std::unique_ptr<OutboxJournal> journal(new OutboxJournal(file, std::move(fd), locked == 0));
     return journal;
@@ -142,7 +142,7 @@ std::optional<std::uint64_t> OutboxJournal::Generation() const {
     std::array<char, kHeaderBytes> header{};
     const ssize_t read = ::pread(fd_.Get(), header.data(), header.size(), 0);
     if (read < 0) {
-        throw std::runtime_error(Failure("read the header of", file_));
+        throw std::runtime_error(FailureText("read the header of", file_));
     }
     if (static_cast<std::size_t>(read) < header.size()) {
         // A header is written whole into an empty file: fewer bytes are one cut short.
@@ -158,7 +158,7 @@ std::optional<std::uint64_t> OutboxJournal::Generation() const {
 std::uint64_t OutboxJournal::Size() const {
     const off_t size = ::lseek(fd_.Get(), 0, SEEK_END);
     if (size < 0) {
-        throw std::runtime_error(Failure("measure", file_));
+        throw std::runtime_error(FailureText("measure", file_));
     }
     return static_cast<std::uint64_t>(size);
 }
@@ -187,7 +187,7 @@ std::uint64_t OutboxJournal::Read(
             const ssize_t got =
                 ::pread(fd_.Get(), buffer.data() + old, room, static_cast<off_t>(read));
             if (got < 0) {
-                throw std::runtime_error(Failure("read", file_));
+                throw std::runtime_error(FailureText("read", file_));
             }
             buffer.resize(old + static_cast<std::size_t>(got));
             read += static_cast<std::uint64_t>(got);
@@ -224,30 +224,30 @@ std::uint64_t OutboxJournal::Read(
 
 void OutboxJournal::CutBackTo(std::uint64_t end) {
     if (::ftruncate(fd_.Get(), static_cast<off_t>(end)) != 0) {
-        throw std::runtime_error(Failure("cut back", file_));
+        throw std::runtime_error(FailureText("cut back", file_));
     }
     end_ = end;
 }
 
-std::string OutboxJournal::Append(std::string_view record) {
+engine::Status OutboxJournal::Append(std::string_view record) {
     if (end_ == 0) {
         std::string header(kMagic);
         PutUnsigned(header, generation_, 8);
-        if (std::string failed = Write(header); !failed.empty()) {
-            return failed;
+        if (engine::Status written = Write(header); !written) {
+            return written;
         }
     }
     return Write(record);
 }
 
-std::string OutboxJournal::Write(std::string_view bytes) {
+engine::Status OutboxJournal::Write(std::string_view bytes) {
     const ssize_t written =
         ::pwrite(fd_.Get(), bytes.data(), bytes.size(), static_cast<off_t>(end_));
     if (written == static_cast<ssize_t>(bytes.size())) {
         end_ += bytes.size();
         return {};
     }
-    std::string reason = written < 0 ? Failure("write to", file_)
+    std::string reason = written < 0 ? FailureText("write to", file_)
                                      : "cannot write to " + file_.string() + ": wrote " +
                                            std::to_string(written) + " of " +
                                            std::to_string(bytes.size()) + " bytes";
@@ -255,20 +255,21 @@ std::string OutboxJournal::Write(std::string_view bytes) {
     if (written > 0) {
         ::ftruncate(fd_.Get(), static_cast<off_t>(end_));
     }
-    return reason;
+    return engine::Failure(std::move(reason));
 }
 
 void OutboxJournal::Restart(std::uint64_t generation) {
     // Emptied first: a process killed between the two finds no header, which starts a new
     // generation just as well.
     if (::ftruncate(fd_.Get(), 0) != 0) {
-        throw std::runtime_error(Failure("empty", file_));
+        throw std::runtime_error(FailureText("empty", file_));
     }
     end_ = 0;
     generation_ = generation;
     std::string header(kMagic);
     PutUnsigned(header, generation, 8);
-    Write(header);
+    // Not written (a full disk), the header goes first with the next append: end_ stays 0.
+    static_cast<void>(Write(header));
 }
 
 }  // namespace sdk

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "bimbop/engine/core/result.h"
 #include "bimbop/sdk/outbox.h"
 #include "engine/store/data_file.h"
 
@@ -69,10 +70,10 @@ class OutboxJournal {
     std::uint64_t End() const { return end_; }
     /// Takes `end` as the end of the last whole record, cutting off what follows it.
     void CutBackTo(std::uint64_t end);
-    /// Writes `record` after the last one with one write(); "" on success, else the reason,
+    /// Writes `record` after the last one with one write(); on failure the reason,
     /// the file then cut back so that a part written does not stay. The header goes first when
     /// the file has none yet.
-    std::string Append(std::string_view record);
+    engine::Status Append(std::string_view record);
     /// Empties the file and starts it again with a header of `generation` (written by the next
     /// append when the disk takes none now). Throws std::runtime_error when it cannot be
     /// emptied.
@@ -81,7 +82,7 @@ class OutboxJournal {
   private:
     OutboxJournal(std::filesystem::path file, engine::FileDescriptor fd, bool owner)
         : file_(std::move(file)), fd_(std::move(fd)), owner_(owner) {}
-    std::string Write(std::string_view bytes);
+    engine::Status Write(std::string_view bytes);
 
     std::filesystem::path file_;
     engine::FileDescriptor fd_;
