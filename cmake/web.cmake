@@ -98,10 +98,10 @@ target_link_libraries(bimbop PRIVATE bimbop_warnings -Wl,--start-group bimbop_ap
     ${web_libraries}/libSDL2_image.a ${web_libraries}/libSDL2_mixer.a ${web_libraries}/libSDL2.a
     ${web_libraries}/libboost_locale.a ${web_libraries}/libsqlite3.a box2d::box2d)
 # What the page loads besides the program: the scenes, art, fonts and settings, the compiled
-# catalogues and the sound cues, in one package file.
+# catalogues, the sound cues and the music loops, in one package file.
 find_program(BIMBOP_MSGFMT msgfmt REQUIRED)
-find_program(BIMBOP_SOX sox REQUIRED)
 include(${PROJECT_SOURCE_DIR}/cmake/catalogues.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/sounds.cmake)
 file(GLOB catalogue_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/assets/locale/*/bimbop.po)
 set(package_root ${PROJECT_BINARY_DIR}/package)
 set(compiled_catalogues "")
@@ -112,12 +112,7 @@ foreach(source IN LISTS catalogue_sources)
     bimbop_compile_catalogue(${source} ${compiled})
     list(APPEND compiled_catalogues ${compiled})
 endforeach()
-set(sound_files ${package_root}/sounds/right.wav ${package_root}/sounds/wrong.wav
-    ${package_root}/sounds/win.wav ${package_root}/sounds/press.wav)
-add_custom_command(OUTPUT ${sound_files}
-    COMMAND ${CMAKE_COMMAND} -E env SOX=${BIMBOP_SOX}
-        bash ${PROJECT_SOURCE_DIR}/scripts/make-sounds ${package_root}/sounds
-    DEPENDS ${PROJECT_SOURCE_DIR}/scripts/make-sounds VERBATIM)
+bimbop_make_sounds(${package_root}/sounds sound_files)
 add_custom_target(bimbop_package_files DEPENDS ${compiled_catalogues} ${sound_files})
 add_dependencies(bimbop bimbop_package_files)
 target_link_options(bimbop PRIVATE

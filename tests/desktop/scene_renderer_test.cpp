@@ -132,6 +132,30 @@ TEST_F(SceneRendererTest, DrawsLiveParticlesAtTheirWorldPositions) {
     EXPECT_TRUE(testing::Near(frame.At(270 + 40, 480), kBackground));
 }
 
+// On a screen taller than the canvas's 9:16 reference, the canvas matches its width and
+// leaves a band above and below; what lies past the reference's edge (a picture, falling
+// particles) is cut at it, and the band stays the clear colour.
+TEST_F(SceneRendererTest, KeepsTheCanvasInsideItsReferenceArea) {
+    engine::testing::ScreenGuard::Set(540, 1200);
+    const testing::RenderedFrame frame = Render(R"(
+      {"name": "Overhang", "transform": {"position": [-270, 1000]}, "components": [
+        {"type": "Image", "fields": {"size": [540, 400], "color": "#D03030"}}]},
+      {"name": "Sparks", "transform": {"position": [270, 1000]}, "components": [
+        {"type": "ParticleEmitter", "fields": {"rate": 600, "lifetime": 10, "speed": 0,
+                                               "size": 0.5, "startColor": "#FFFF00",
+                                               "endColor": "#FFFF00"}}]})",
+                                                5);
+    ASSERT_EQ(frame.Height(), 1200);
+    // The reference area is window rows 120 to 1079.
+    EXPECT_TRUE(testing::Near(frame.At(135, 125), {208, 48, 48})) << "inside, drawn";
+    EXPECT_TRUE(testing::Near(frame.At(405, 125), {255, 255, 0})) << "inside, drawn";
+    EXPECT_EQ(frame.CountNear({208, 48, 48}, 0, 0, 539, 119), 0) << "the picture in the band";
+    EXPECT_EQ(frame.CountNear({255, 255, 0}, 0, 0, 539, 119), 0) << "particles in the band";
+    EXPECT_TRUE(testing::Near(frame.At(270, 60), {0, 0, 0}));
+    EXPECT_TRUE(testing::Near(frame.At(270, 1140), {0, 0, 0}));
+    EXPECT_TRUE(testing::Near(frame.At(270, 600), kBackground));
+}
+
 /// Assets of the test's own: an art folder to fill, and the shipped fonts. The renderer reads
 /// them while the fixture lives.
 class SpriteRenderTest : public ::testing::Test {

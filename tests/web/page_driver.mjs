@@ -59,7 +59,9 @@ export function startPageServer(configFile) {
 }
 
 export function launchBrowser() {
+  // A phone's browser keeps sound off until the first touch; so does this one.
   const args = ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+                '--autoplay-policy=document-user-activation-required',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
                 '--no-first-run', `--user-data-dir=${fs.mkdtempSync(path.join(os.tmpdir(), 'bimbop-chromium-'))}`];
   // Chromium's sandbox cannot start as root; only then does it go without.
@@ -77,13 +79,32 @@ export class Player {
   async open(url) {
     const started = Date.now();
     await this.page.goto(url, { waitUntil: 'load' });
-    await this.page.waitForFunction(() => window.Module && window.Module.firstFrameAt,
-                                    { timeout: 10000 });
+    const until = started + 10000;
+    while (!(await this.read(() => Boolean(window.Module && window.Module.firstFrameAt)))) {
+      if (Date.now() > until) throw new Error(`${url}: no frame drawn in 10 s`);
+      await sleep(50);
+    }
     return Date.now() - started;
   }
 
+  // Runs `fn(...args)` in the page and returns its value. Unlike page.evaluate, which runs as
+  // a user gesture (and so would let the page's sound start), it is not one: only the
+  // player's touches are.
+  async read(fn, ...args) {
+    this.session = this.session || await this.page.createCDPSession();
+    const { result, exceptionDetails } = await this.session.send('Runtime.evaluate', {
+      expression: `(${fn})(...${JSON.stringify(args)})`, returnByValue: true,
+      awaitPromise: true, userGesture: false,
+    });
+    if (exceptionDetails) {
+      throw new Error(`in the page: ${exceptionDetails.exception?.description ||
+                                      exceptionDetails.text}`);
+    }
+    return result.value;
+  }
+
   async locate(target) {
-    return this.page.evaluate((name) => {
+    return this.read((name) => {
       const pointer = Module.ccall('bimbop_web_locate', 'number', ['string'], [name]);
       const text = Module.UTF8ToString(pointer);
       Module._free(pointer);
@@ -200,6 +221,45 @@ export class Player {
       default:
         throw new Error(`the test cannot play "${move}"`);
     }
+  }
+
+  // What the program's sound output holds and plays (bimbop_web_sound_state), and the state
+  // of the browser's audio context under it.
+  async sound() {
+    return this.read(() => {
+      const pointer = Module._bimbop_web_sound_state();
+      const state = JSON.parse(Module.UTF8ToString(pointer));
+      Module._free(pointer);
+      const audio = Module.SDL2 && Module.SDL2.audioContext;
+      state.context = audio ? audio.state : 'none';
+      return state;
+    });
+  }
+
+  // The loudest sample the page sent to the speakers over `ms` milliseconds, while `during`
+  // (if given) runs: every buffer SDL's audio callback fills is read after it is filled.
+  async listen(ms, during) {
+    await this.read(() => {
+      const node = Module.SDL2.audio.scriptProcessorNode;
+      if (!window.testListening) {
+        const fill = node.onaudioprocess;
+        node.onaudioprocess = (event) => {
+          fill(event);
+          const heard = window.testListening;
+          heard.buffers += 1;
+          for (let c = 0; c < event.outputBuffer.numberOfChannels; c += 1) {
+            for (const sample of event.outputBuffer.getChannelData(c)) {
+              heard.loudest = Math.max(heard.loudest, Math.abs(sample));
+            }
+          }
+        };
+      }
+      window.testListening = { buffers: 0, loudest: 0 };
+    });
+    const started = Date.now();
+    if (during) await during();
+    await sleep(Math.max(0, ms - (Date.now() - started)));
+    return this.read(() => ({ ...window.testListening }));
   }
 
   async screenshot(name) {

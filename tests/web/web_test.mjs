@@ -1,5 +1,6 @@
 // The browser build played as a phone's player plays it (make web-test): Debian's chromium,
-// headless, at 390 x 844 with touch, loads build/web from scripts/serve-web, taps Start, solves
+// headless, at 390 x 844 with touch, loads build/web from scripts/serve-web, checks that the
+// music starts at the first touch and that the sound and music controls work, taps Start, solves
 // levels 1 to 5 by touch (a choice, the counter, a drag with a second finger on the screen, a
 // typed word, a shake through the motion sensor's event), reloads and finds level 6, checks
 // that the levels' events reached a loopback collector through fetch, that a second tab is
@@ -22,6 +23,48 @@ function check(condition, what) {
     failed += 1;
     console.log(`FAILED: ${what}`);
   }
+}
+
+// Loud enough to be music or a cue; silence is exact zeros.
+const LOUD = 0.01;
+const SILENT = 1e-4;
+const CUES = ['drop', 'hint', 'pickup', 'press', 'right', 'type', 'win', 'wrong'];
+
+// Sound on the title page: off until the first touch, then the title loop; the music control
+// stops and restarts it, and the sound control silences the cues (a control's press sound
+// comes after its own action, so muting is silent and unmuting is heard).
+async function checkSound(player) {
+  const before = await player.sound();
+  check(before.open && JSON.stringify(before.cues) === JSON.stringify(CUES) &&
+        JSON.stringify(before.tracks) === JSON.stringify(['play', 'title']),
+        `the sound output holds every cue and both music loops (${JSON.stringify(before)})`);
+  check(before.context === 'suspended' && before.music === 'title',
+        `before the first touch the title loop waits and the browser's audio is off ` +
+        `(${before.context})`);
+  // The first touch: on the logo, which is no control.
+  const logo = await player.locate('UI/MainPage/Logo');
+  await player.page.touchscreen.tap(logo.x, logo.y);
+  for (let waited = 0; waited < 5000 && (await player.sound()).context !== 'running';
+       waited += 100) {
+    await sleep(100);
+  }
+  const title = await player.listen(1500);
+  check((await player.sound()).context === 'running' && title.loudest > LOUD,
+        `after the first touch the title loop sounds (${title.buffers} buffers, ` +
+        `loudest sample ${title.loudest.toFixed(3)})`);
+  await player.tap('UI/Music');
+  await sleep(600);
+  const musicOff = await player.listen(800);
+  check((await player.sound()).music === '' && musicOff.buffers > 0 && musicOff.loudest < SILENT,
+        `the music control stops the music (loudest sample ${musicOff.loudest})`);
+  const muting = await player.listen(600, () => player.tap('UI/Sound'));
+  check(muting.loudest < SILENT, `muting the sound silences its own press (${muting.loudest})`);
+  const unmuting = await player.listen(600, () => player.tap('UI/Sound'));
+  check(unmuting.loudest > LOUD, `unmuted, the press sounds (${unmuting.loudest.toFixed(3)})`);
+  await player.tap('UI/Music');
+  const again = await player.listen(1000);
+  check((await player.sound()).music === 'title' && again.loudest > LOUD,
+        `the music control starts the title loop again (${again.loudest.toFixed(3)})`);
 }
 
 async function main() {
@@ -52,9 +95,13 @@ async function main() {
     const player = new Player(page);
     const loadMs = await player.open(pageServer.url);
     console.log(`the first frame came ${loadMs} ms after navigation`);
-    check(await page.evaluate(() => self.crossOriginIsolated), 'the page is cross-origin isolated');
+    check(await player.read(() => self.crossOriginIsolated), 'the page is cross-origin isolated');
     await player.screenshot('390x844-title');
+    await checkSound(player);
     await player.tap('UI/MainPage/Start');
+    const play = await player.listen(1000);
+    check((await player.sound()).music === 'play' && play.loudest > LOUD,
+          `after Start the play loop sounds (loudest sample ${play.loudest.toFixed(3)})`);
     for (let level = 1; level <= 5; level += 1) {
       const current = `UI/Levels/Level${String(level).padStart(2, '0')}`;
       await player.touchable(`${current}/Question`).catch(() => {});

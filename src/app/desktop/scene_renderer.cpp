@@ -10,6 +10,7 @@
 #include "engine/input/screen.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_raycast.h"
@@ -86,6 +87,29 @@ Vector2 BlockTopLeft(const engine::Text& text, const TexelFrame& frame, int widt
         text.Alignment());
 }
 
+// The screen pixels of the scaled canvas's reference rectangle, the area its layout was made
+// for: on a screen of another shape the rest is a band that nothing under the canvas may reach
+// (falling particles, a picture sliding in). Within `outer`, the enclosing canvas's area.
+std::optional<SDL_Rect> ReferenceArea(const engine::SceneObject& object, const Affine2& toPixels,
+                                      const std::optional<SDL_Rect>& outer) {
+    const auto* scaler = object.GetComponent<engine::CanvasScaler>();
+    if (scaler == nullptr || object.GetComponent<engine::Canvas>() == nullptr) {
+        return outer;
+    }
+    const Vector2 half = scaler->ReferenceResolution() * 0.5f;
+    const Vector2 one = toPixels.Apply({-half.x, half.y});
+    const Vector2 other = toPixels.Apply({half.x, -half.y});
+    const auto left = static_cast<int>(std::lround(std::min(one.x, other.x)));
+    const auto top = static_cast<int>(std::lround(std::min(one.y, other.y)));
+    const auto right = static_cast<int>(std::lround(std::max(one.x, other.x)));
+    const auto bottom = static_cast<int>(std::lround(std::max(one.y, other.y)));
+    SDL_Rect area{left, top, right - left, bottom - top};
+    if (outer && !SDL_IntersectRect(&area, &*outer, &area)) {
+        area = {outer->x, outer->y, 0, 0};
+    }
+    return area;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer& renderer, const std::filesystem::path& assetsRoot)
@@ -120,6 +144,8 @@ void SceneRenderer::Visit(const engine::Transform& transform, const Affine2& par
         return;
     }
     const Affine2 toPixels = parentToPixels * LocalToParent(transform);
+    const std::optional<SDL_Rect> outerClip = list_->Clip();
+    list_->SetClip(ReferenceArea(object, toPixels, outerClip));
     for (const auto& component : object.Components()) {
         if (!component->Enabled()) {
             continue;
@@ -136,6 +162,7 @@ void SceneRenderer::Visit(const engine::Transform& transform, const Affine2& par
     for (const engine::Transform* child : transform.Children()) {
         Visit(*child, toPixels);
     }
+    list_->SetClip(outerClip);
 }
 
 void SceneRenderer::DrawImage(const engine::Image& image, const Affine2& toPixels) {

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/command_line/main_scene.h"
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/sdl_audio.h"
@@ -96,6 +98,17 @@ class WebSession {
 
     app::web::WebLoop& Loop() { return *loop_; }
 
+    /// What the sound output holds and plays, as JSON: {"open", "cues", "tracks", "music"
+    /// (the track looping, "" for none), "playing" (cues sounding now)}.
+    std::string SoundState() const {
+        return nlohmann::json{{"open", sound_.IsOpen()},
+                              {"cues", sound_.Cues()},
+                              {"tracks", sound_.Tracks()},
+                              {"music", sound_.Music()},
+                              {"playing", sound_.Playing()}}
+            .dump();
+    }
+
   private:
     engine::SystemClock clock_;
     app::desktop::SdlLibrary sdl_;
@@ -162,6 +175,11 @@ EMSCRIPTEN_KEEPALIVE char* bimbop_web_locate(const char* target) {
 /// WebLoop::TakeFrameCost as a malloc'ed text the caller frees.
 EMSCRIPTEN_KEEPALIVE char* bimbop_web_frame_cost() {
     return MallocText(session != nullptr ? session->Loop().TakeFrameCost() : "{}");
+}
+
+/// WebSession::SoundState as a malloc'ed text the caller frees.
+EMSCRIPTEN_KEEPALIVE char* bimbop_web_sound_state() {
+    return MallocText(session != nullptr ? session->SoundState() : R"({"error":"not started"})");
 }
 
 /// The page is being closed or reloaded.
