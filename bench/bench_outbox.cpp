@@ -176,10 +176,11 @@ std::uintmax_t WalBytes(const std::filesystem::path& database) {
 }
 
 // logEvent with 18 user and 3 event properties, set as the product-analytics adapter does:
-// cleared and set again before every event, back to back. Argument 0: the outbox far from its
-// limits; 1: the outbox at its limit of 10,000 events from the start, so the upkeep drops the
-// oldest as the calls go on; 2: as 1, but 10 events a 20 ms frame (500 a second, still far
-// more than play logs), the gaps letting the checkpoints finish.
+// cleared and set again before every event, back to back. The call writes the event to the
+// outbox's journal; the upkeep thread moves it into the database meanwhile. Argument 0: the outbox
+// far from its limits; 1: the outbox at its limit of 10,000 events from the start, so the upkeep
+// drops the oldest as the calls go on; 2: as 1, but 10 events a 20 ms frame (500 a second, still
+// far more than play logs), the gaps letting the checkpoints finish.
 void BM_LogEventDurableWrite(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(false);
     const bool atLimit = state.range(0) >= 1;
@@ -223,6 +224,18 @@ void BM_LogEventDurableWrite(benchmark::State& state) {
     }
     times.Report(state);
     state.counters["waiting"] = static_cast<double>(outbox->Count("amplitude"));
+    if (atLimit) {
+        // How long after the last call the upkeep takes to move the journal's events and trim
+        // back to the limit.
+        const auto stopped = std::chrono::steady_clock::now();
+        while (outbox->Count("amplitude") > limits.maxEvents &&
+               std::chrono::steady_clock::now() - stopped < std::chrono::minutes(1)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        state.counters["catch_up_ms"] =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stopped)
+                .count();
+    }
 }
 BENCHMARK(BM_LogEventDurableWrite)
     ->Arg(0)
@@ -231,9 +244,11 @@ BENCHMARK(BM_LogEventDurableWrite)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LogEventDurableWrite)->Arg(2)->Iterations(20'000)->Unit(benchmark::kMicrosecond);
 
-// Pages each append writes to the write-ahead log (a frame is a page and its 24-byte header),
-// over 3,000 appends after 10,000 already written, with no checkpoint at all (the log only
-// grows): the outbox's, and the bare table's for comparison.
+// Pages each event writes to the write-ahead log (a frame is a page and its 24-byte header) as
+// the journal's events are moved into the database, over 3,000 events after 10,000 already
+// there, with no checkpoint at all (the log only grows): moved one at a time (as in play, where
+// each event is moved moments after it comes) and 3,000 at once (after a burst); and the bare
+// table's, for comparison.
 void BM_WalPagesPerAppend(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(false);
     constexpr int kBefore = 10'000;
@@ -255,14 +270,25 @@ void BM_WalPagesPerAppend(benchmark::State& state) {
             event.body = body;
             outbox->Append(event);
         };
+        // A read moves the journal's events first (and never checkpoints).
+        const auto move = [&] { outbox->Oldest("amplitude", 1, 1); };
         for (int i = 0; i < kBefore; ++i) {
             append();
         }
-        const auto before = WalBytes(outbox->FilePath());
+        move();
+        auto before = WalBytes(outbox->FilePath());
+        for (int i = 0; i < kMeasured; ++i) {
+            append();
+            move();
+        }
+        state.counters["outbox_pages"] =
+            static_cast<double>(WalBytes(outbox->FilePath()) - before) / kFrameBytes / kMeasured;
+        before = WalBytes(outbox->FilePath());
         for (int i = 0; i < kMeasured; ++i) {
             append();
         }
-        state.counters["outbox_pages"] =
+        move();
+        state.counters["outbox_pages_batched"] =
             static_cast<double>(WalBytes(outbox->FilePath()) - before) / kFrameBytes / kMeasured;
 
         sqlite3* database = nullptr;

@@ -79,7 +79,7 @@ bimbop_install_library(BimbopEngine bimbop_engine Bimbop ${PROJECT_VERSION} engi
     "SQLite3;nlohmann_json 3;Threads;box2d;Boost 1.74 COMPONENTS locale"
     bimbop_engine_installed_assets)
 bimbop_install_library(BimbopSdk bimbop_sdk Bimbop ${PROJECT_VERSION} sdk sdk
-    "BimbopEngine ${PROJECT_VERSION};CURL 7.85")
+    "BimbopEngine ${PROJECT_VERSION};CURL 7.85;ZLIB")
 bimbop_install_library(VantrelAnalytics bimbop_analytics Vantrel ${VANTREL_ANALYTICS_VERSION}
     analytics analytics
     "BimbopEngine ${PROJECT_VERSION};BimbopSdk ${PROJECT_VERSION}")

@@ -7,6 +7,7 @@
 #include "bimbop/engine/log/log.h"
 #include "engine/store/corrupt_file.h"
 #include "engine/store/data_file.h"
+#include "sdk/outbox_journal.h"
 #include "sdk/outbox_layout.h"
 
 namespace sdk {
@@ -19,9 +20,9 @@ using engine::sqlite::Statement;
 using engine::sqlite::Transaction;
 
 constexpr int kBusyTimeoutMilliseconds = 250;
-// Events dropped per delete while trimming: the appends wait at most for one such delete.
+// Events dropped per delete while trimming: readers wait at most for one such delete.
 constexpr std::int64_t kTrimChunk = 32;
-// Checkpoint passes that shorten a long log before the appends wait for its last pages.
+// Checkpoint passes that shorten a long log before the moves wait for its last pages.
 constexpr int kCatchUpPasses = 8;
 constexpr std::int64_t kShortTailPages = 64;
 
@@ -109,8 +110,9 @@ Outbox::~Outbox() {
     CloseDatabase();
 }
 
-// What is not in the file when the outbox closes is gone with the process: a last try for
-// the held events, then one warning counting what is lost.
+// What is neither in the journal nor in the file when the outbox closes is gone with the
+// process: a last try for the held events, then one warning counting what is lost. The
+// journal's records are moved, and the journal emptied when they all are.
 void Outbox::ReportLossAtClose() {
     const std::lock_guard lock(mutex_);
     std::size_t lost = 0;
@@ -120,6 +122,10 @@ void Outbox::ReportLossAtClose() {
         }
     } else if (database_) {
         WriteHeld();
+        if (MoveJournal()) {
+            RestartJournalIfMoved(OutboxJournal::kHeaderBytes + 1);
+        }
+        const std::lock_guard state(stateMutex_);
         lost = held_.size();
     }
     if (lost > 0) {
@@ -142,13 +148,16 @@ std::unique_ptr<Outbox> Outbox::Open(const std::filesystem::path& dataDir, Outbo
     if (!outbox->inMemory_) {
         outbox->OpenFile();
     }
+    if (!outbox->inMemory_) {
+        outbox->OpenJournal();
+    }
     if (upkeep == UpkeepRunner::OwnThread) {
         Outbox* self = outbox.get();
         outbox->upkeep_ = std::make_unique<UpkeepThread>([self] {
             self->Maintain();
-            // Appends came while it copied: once they pause, another pass lets the log start
-            // again from its beginning.
-            return self->logBehind_.load();
+            // Appends came while it copied or moved: once they pause, another pass lets the
+            // log start again from its beginning, and moves what came meanwhile.
+            return self->logBehind_.load() || self->JournalPending();
         });
         // An outbox left over its limits (or with a long log) by an earlier run.
         outbox->upkeep_->Request();
@@ -206,6 +215,7 @@ void Outbox::OpenFile() {
 
 void Outbox::OpenInMemory(const std::string& reason) {
     CloseDatabase();
+    journal_.reset();
     inMemory_ = true;
     engine::Log::Warning("Outbox: cannot keep events in " + file_.string() + ": " + reason +
                          "; keeping them in memory for this run (at most " +
@@ -293,6 +303,7 @@ void Outbox::LoadTotals() {
         database_->RollBackQuietly();
         throw;
     }
+    const std::lock_guard state(stateMutex_);
     totals_ = std::move(totals);
 }
 
@@ -320,26 +331,75 @@ bool Outbox::OverLimits(const Totals& totals) const {
 }
 
 bool Outbox::Append(const OutboxEvent& event) {
-    const std::lock_guard lock(mutex_);
-    WriteHeld();
-    if (!held_.empty()) {
-        // Nothing overtakes the held events: the file sees them in the order they came.
-        Hold(event, {});
-        return true;
+    if (!journal_ || !journal_->Owner()) {
+        return AppendToFile(event);
     }
-    try {
-        Insert(event);
-    } catch (const Error& error) {
-        Hold(event, error.what());
-        return true;
+    const std::string record = OutboxJournal::Encode(event);
+    bool wake = false;
+    {
+        const std::lock_guard state(stateMutex_);
+        if (!WriteHeldToJournal()) {
+            // Nothing overtakes the held events: the journal sees them in the order they came.
+            Hold(event, {});
+            return true;
+        }
+        if (JournalFull()) {
+            Hold(event, "it holds " + std::to_string(journal_->End() - journalMovedTo_) +
+                            " bytes of events not yet moved into " + file_.string());
+            return true;
+        }
+        if (engine::Status appended = journal_->Append(record); !appended) {
+            Hold(event, appended.error());
+            return true;
+        }
+        // The upkeep, idle until now, moves it; while records wait it comes back by itself.
+        wake = journalEntries_.empty();
+        journalEntries_.push_back({journal_->End(), event.service, event.body.size()});
+        Totals& waiting = journalTotals_[event.service];
+        ++waiting.events;
+        waiting.bytes += event.body.size();
     }
-    if (OverLimits(totals_[event.service])) {
+    if (wake) {
         RequestUpkeep();
     }
     return true;
 }
 
-void Outbox::Insert(const OutboxEvent& event) {
+// Without a journal of its own the append goes into the file, after the journal's records.
+bool Outbox::AppendToFile(const OutboxEvent& event) {
+    const std::lock_guard lock(mutex_);
+    WriteHeld();
+    {
+        const std::lock_guard state(stateMutex_);
+        if (!held_.empty()) {
+            // Nothing overtakes the held events: the file sees them in the order they came.
+            Hold(event, {});
+            return true;
+        }
+    }
+    MoveJournal();
+    bool written = false;
+    try {
+        written = Insert(event);
+    } catch (const Error& error) {
+        const std::lock_guard state(stateMutex_);
+        Hold(event, error.what());
+        return true;
+    }
+    const std::lock_guard state(stateMutex_);
+    Totals& totals = totals_[event.service];
+    if (written) {
+        ++totals.events;
+        totals.bytes += event.body.size();
+    }
+    if (OverLimits(totals)) {
+        RequestUpkeep();
+    }
+    return true;
+}
+
+// True when a row was written: an event handed over again is not.
+bool Outbox::Insert(const OutboxEvent& event) {
     insert_.Bind(1, event.service)
         .Bind(2, event.insertId)
         .Bind(3, event.eventType)
@@ -348,20 +408,26 @@ void Outbox::Insert(const OutboxEvent& event) {
         .Bind(6, event.body)
         .Bind(7, std::int64_t{event.freshInsertId ? 0 : 1})
         .Run("appending the " + event.service + " event '" + event.eventType + "'");
-    if (database_->Changes() == 0) {
-        return;  // an event handed over again: the outbox holds it already
+    // An event handed over again changes nothing: the outbox holds it already.
+    return database_->Changes() > 0;
+}
+
+void Outbox::AddTotals(const std::map<std::string, Totals, std::less<>>& added) {
+    const std::lock_guard state(stateMutex_);
+    for (const auto& [service, counted] : added) {
+        Totals& totals = totals_[service];
+        totals.events += counted.events;
+        totals.bytes += counted.bytes;
     }
-    Totals& totals = totals_[event.service];
-    ++totals.events;
-    totals.bytes += event.body.size();
 }
 
 void Outbox::Hold(const OutboxEvent& event, const std::string& reason) {
     if (held_.empty()) {
-        engine::Log::Warning("Outbox: cannot write to " + file_.string() + ": " + reason +
-                             "; holding events in memory (at most " +
-                             std::to_string(limits_.maxEvents) + " events or " +
-                             std::to_string(limits_.maxBytes) + " bytes) until it can be written");
+        const bool journal = journal_ && journal_->Owner();
+        engine::Log::Warning(
+            "Outbox: cannot write to " + (journal ? journal_->Path() : file_).string() + ": " +
+            reason + "; holding events in memory (at most " + std::to_string(limits_.maxEvents) +
+            " events or " + std::to_string(limits_.maxBytes) + " bytes) until it can be written");
     }
     held_.push_back(event);
     heldBytes_ += event.body.size();
@@ -381,26 +447,81 @@ void Outbox::Hold(const OutboxEvent& event, const std::string& reason) {
                          std::to_string(dropped) + " oldest events");
 }
 
+// Caller holds mutex_: the held events go to the journal when there is one of this process's
+// own, else into the file.
 void Outbox::WriteHeld() {
-    if (held_.empty()) {
+    if (journal_ && journal_->Owner()) {
+        bool written = false;
+        {
+            const std::lock_guard state(stateMutex_);
+            written = !held_.empty() && WriteHeldToJournal();
+        }
+        if (written) {
+            RequestUpkeep();
+        }
         return;
     }
-    const auto totals = totals_;
+    WriteHeldToFile();
+}
+
+// Caller holds stateMutex_. True when nothing is held any more.
+bool Outbox::WriteHeldToJournal() {
+    if (held_.empty()) {
+        return true;
+    }
+    if (JournalFull()) {
+        return false;
+    }
+    const std::size_t count = held_.size();
+    while (!held_.empty()) {
+        const OutboxEvent& event = held_.front();
+        const std::string record = OutboxJournal::Encode(event);
+        if (!journal_->Append(record)) {
+            return false;
+        }
+        journalEntries_.push_back({journal_->End(), event.service, event.body.size()});
+        Totals& waiting = journalTotals_[event.service];
+        ++waiting.events;
+        waiting.bytes += event.body.size();
+        heldBytes_ -= event.body.size();
+        held_.pop_front();
+    }
+    engine::Log::Info("Outbox: wrote the " + std::to_string(count) + " events held in memory to " +
+                      journal_->Path().string());
+    return true;
+}
+
+void Outbox::WriteHeldToFile() {
+    std::deque<OutboxEvent> held;
+    {
+        const std::lock_guard state(stateMutex_);
+        if (held_.empty()) {
+            return;
+        }
+        held = held_;
+    }
+    std::map<std::string, Totals, std::less<>> written;
     try {
         Transaction transaction(*database_, "writing the events held in memory");
-        for (const OutboxEvent& event : held_) {
-            Insert(event);
+        for (const OutboxEvent& event : held) {
+            if (Insert(event)) {
+                ++written[event.service].events;
+                written[event.service].bytes += event.body.size();
+            }
         }
         transaction.Commit();
     } catch (const Error&) {
         // Still no room: they stay held, and the warning already given stands.
-        totals_ = totals;
         return;
     }
-    engine::Log::Info("Outbox: wrote the " + std::to_string(held_.size()) +
+    AddTotals(written);
+    engine::Log::Info("Outbox: wrote the " + std::to_string(held.size()) +
                       " events held in memory to " + file_.string());
-    held_.clear();
-    heldBytes_ = 0;
+    {
+        const std::lock_guard state(stateMutex_);
+        held_.clear();
+        heldBytes_ = 0;
+    }
     RequestUpkeep();
 }
 
@@ -409,7 +530,12 @@ void Outbox::Maintain() {
     std::vector<std::string> over;
     {
         const std::lock_guard lock(mutex_);
+        WriteHeld();
+        if (MoveJournal()) {
+            RestartJournalIfMoved(kRestartJournalBytes);
+        }
         CountAgainIfChanged();
+        const std::lock_guard state(stateMutex_);
         for (const auto& [service, counted] : totals_) {
             if (OverLimits(counted)) {
                 over.push_back(service);
@@ -451,7 +577,11 @@ void Outbox::Trim(const std::string& service) {
     std::size_t dropped = 0;
     for (;;) {
         const std::lock_guard lock(mutex_);
-        Totals& totals = totals_[service];
+        Totals totals;
+        {
+            const std::lock_guard state(stateMutex_);
+            totals = totals_[service];
+        }
         if (totals.events <= keepEvents && totals.bytes <= keepBytes) {
             break;
         }
@@ -487,8 +617,12 @@ void Outbox::Trim(const std::string& service) {
             LogFailure("dropping the oldest " + service + " events", error);
             break;
         }
-        totals.events -= std::min(chunkEvents, totals.events);
-        totals.bytes -= std::min(chunkBytes, totals.bytes);
+        {
+            const std::lock_guard state(stateMutex_);
+            Totals& counted = totals_[service];
+            counted.events -= std::min(chunkEvents, counted.events);
+            counted.bytes -= std::min(chunkBytes, counted.bytes);
+        }
         dropped += chunkEvents;
     }
     if (dropped == 0) {
@@ -535,13 +669,13 @@ void Outbox::Checkpoint() {
             checkpointer_->SetBusyTimeout(kBusyTimeoutMilliseconds);
         }
         // Passive: it copies what no reader still needs and never holds up a writer. The log
-        // starts again from its beginning at the first append after a checkpoint that copied
-        // all of it, which appends coming back to back (a burst) never let happen.
+        // starts again from its beginning at the first write after a checkpoint that copied
+        // all of it, which writes coming back to back (a burst) never let happen.
         auto [logPages, copied] = CheckpointPassive(*checkpointer_);
         if (logPages >= kLongestLogPages) {
-            // After a long burst the appends wait once for the last pages and their sync, so
+            // After a long burst the writers wait once for the last pages and their sync, so
             // that the log does not grow without end; first more passes shorten what is left
-            // to what a pass's syncs let the appends add.
+            // to what a pass's syncs let the writers add.
             for (int pass = 0; pass < kCatchUpPasses; ++pass) {
                 const auto [log, nowCopied] = CheckpointPassive(*checkpointer_);
                 const bool shortTail = log - copied <= kShortTailPages;
@@ -570,6 +704,7 @@ std::vector<OutboxEvent> Outbox::Oldest(std::string_view service, std::size_t ma
                                         std::size_t maxBytes) {
     const std::lock_guard lock(mutex_);
     WriteHeld();
+    MoveJournal();
     std::vector<OutboxEvent> events;
     try {
         Statement select = database_->Prepare(std::string(kSelectColumns) +
@@ -592,28 +727,32 @@ std::vector<OutboxEvent> Outbox::Oldest(std::string_view service, std::size_t ma
 
 bool Outbox::Remove(const std::vector<std::int64_t>& sequences) {
     const std::lock_guard lock(mutex_);
-    const auto totals = totals_;
+    std::map<std::string, Totals, std::less<>> removed;
     try {
         Transaction transaction(*database_, "starting");
         NoteLastSequence();
         for (const std::int64_t sequence : sequences) {
             remove_.Bind(1, sequence);
             while (remove_.Step("deleting")) {
-                auto found = totals_.find(remove_.Text(0));
-                if (found != totals_.end() && found->second.events > 0) {
-                    --found->second.events;
-                    const auto bytes = static_cast<std::size_t>(remove_.Integer(1));
-                    found->second.bytes -= std::min(bytes, found->second.bytes);
-                }
+                Totals& gone = removed[remove_.Text(0)];
+                ++gone.events;
+                gone.bytes += static_cast<std::size_t>(remove_.Integer(1));
             }
             remove_.Reset();
         }
         transaction.Commit();
     } catch (const Error& error) {
         remove_.Reset();
-        totals_ = totals;
         LogFailure("removing uploaded events", error);
         return false;
+    }
+    const std::lock_guard state(stateMutex_);
+    for (const auto& [service, gone] : removed) {
+        auto found = totals_.find(service);
+        if (found != totals_.end()) {
+            found->second.events -= std::min(gone.events, found->second.events);
+            found->second.bytes -= std::min(gone.bytes, found->second.bytes);
+        }
     }
     return true;
 }
@@ -634,9 +773,11 @@ void Outbox::NoteAttempt(const std::vector<std::int64_t>& sequences, std::string
 }
 
 std::size_t Outbox::Count(std::string_view service) {
-    const std::lock_guard lock(mutex_);
+    const std::lock_guard state(stateMutex_);
     const auto found = totals_.find(service);
     std::size_t count = found == totals_.end() ? 0 : found->second.events;
+    const auto inJournal = journalTotals_.find(service);
+    count += inJournal == journalTotals_.end() ? 0 : inJournal->second.events;
     for (const OutboxEvent& event : held_) {
         count += event.service == service ? 1 : 0;
     }
@@ -645,6 +786,8 @@ std::size_t Outbox::Count(std::string_view service) {
 
 std::vector<OutboxEvent> Outbox::All() {
     const std::lock_guard lock(mutex_);
+    WriteHeld();
+    MoveJournal();
     std::vector<OutboxEvent> events;
     try {
         Statement select = database_->Prepare(std::string(kSelectColumns) + "ORDER BY seq");
@@ -655,12 +798,15 @@ std::vector<OutboxEvent> Outbox::All() {
         LogFailure("reading every event", error);
     }
     // Held events have no sequence yet; they come after every written one.
+    const std::lock_guard state(stateMutex_);
     events.insert(events.end(), held_.begin(), held_.end());
     return events;
 }
 
 void Outbox::ForEach(const std::function<void(const OutboxEvent&)>& visit) {
     const std::lock_guard lock(mutex_);
+    WriteHeld();
+    MoveJournal();
     try {
         Statement select = database_->Prepare(std::string(kSelectColumns) + "ORDER BY seq");
         while (select.Step("reading every event")) {
@@ -669,7 +815,12 @@ void Outbox::ForEach(const std::function<void(const OutboxEvent&)>& visit) {
     } catch (const Error& error) {
         LogFailure("reading every event", error);
     }
-    for (const OutboxEvent& event : held_) {
+    std::deque<OutboxEvent> held;
+    {
+        const std::lock_guard state(stateMutex_);
+        held = held_;
+    }
+    for (const OutboxEvent& event : held) {
         visit(event);
     }
 }

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -142,6 +144,41 @@ TEST(AnalyticsReportCommand, AWrongDirectoryOrMissingOutputWritesNoReport) {
     }
     EXPECT_EQ(Report({player.string(), "--html", page.string()}), 0);
     EXPECT_TRUE(fs::exists(page));
+}
+
+// Events still in the journal are seen by every command: those of a game that runs (its
+// journal not yet moved) and those a killed game left behind.
+TEST(AnalyticsCommands, SeeTheEventsStillInTheJournal) {
+    const TemporaryDirectory work;
+    const fs::path running = work.Path() / "running";
+    auto game = sdk::Outbox::Open(running, {}, sdk::UpkeepRunner::Caller);
+    Append(*game, "Game_Level_Started", R"({"event_properties":{"levelstarted":"1"}})");
+    Append(*game, "Game_Level_Completed", R"({"event_properties":{"levelcompleted":"1"}})");
+    const Output table = RunCommand({"--data-dir", running.string()});
+    EXPECT_THAT(table.out, HasSubstr("2 events wait"));
+    const Output json = RunCommand({"--data-dir", running.string(), "--json"});
+    EXPECT_EQ(nlohmann::json::parse(json.out, nullptr, false)["events"].size(), 2u) << json.err;
+    const Output report = RunCommand({"report", running.string(), "--json"});
+    EXPECT_EQ(nlohmann::json::parse(report.out, nullptr, false)["data_dirs"][0]["events"], 2)
+        << report.err;
+
+    const fs::path killed = work.Path() / "killed";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        auto outbox = sdk::Outbox::Open(killed, {}, sdk::UpkeepRunner::Caller);
+        for (const char* name : {"a", "b", "c"}) {
+            Append(*outbox, name, "{}");
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const Output flush = RunCommand({"flush", "--data-dir", killed.string()});
+    EXPECT_EQ(flush.exitCode, 1);
+    EXPECT_THAT(flush.out, HasSubstr("amplitude: not uploaded"));
+    EXPECT_THAT(flush.out, HasSubstr("3 events wait"));
+    EXPECT_THAT(RunCommand({"--data-dir", killed.string()}).out, HasSubstr("3 events wait"));
 }
 
 // An event name with terminal controls in it reaches the table escaped, not as controls.

@@ -27,7 +27,9 @@ int main(int argc, char** argv) {
     engine::Log::SetConsoleEnabled(false);
     std::unique_ptr<sdk::Outbox> outbox;
     try {
-        outbox = sdk::Outbox::Open(argv[1]);
+        // Limits far above what a run logs before its kill: the test counts every event, and
+        // none may go to the limit.
+        outbox = sdk::Outbox::Open(argv[1], {1'000'000, std::size_t{1} << 31});
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 2;

@@ -242,6 +242,7 @@ TEST(OutboxFallbackTest, AFullDiskHoldsEventsInMemoryAndWritesThemWhenSpaceRetur
     engine::LogCapture log;
     auto outbox = Outbox::Open(dir.Path());
     ASSERT_TRUE(outbox->Append(Event("before")));
+    ASSERT_THAT(Names(outbox->Oldest("amplitude", 100, 1u << 20)), ElementsAre("before"));
     {
         const engine::testing::FullDisk full;
         for (int i = 0; i < 52; ++i) {
@@ -253,7 +254,7 @@ TEST(OutboxFallbackTest, AFullDiskHoldsEventsInMemoryAndWritesThemWhenSpaceRetur
     }
     const auto warnings = log.Lines(engine::LogLevel::Warning);
     ASSERT_THAT(warnings, SizeIs(1));
-    EXPECT_THAT(warnings[0], HasSubstr("cannot write to " + outbox->FilePath().string()));
+    EXPECT_THAT(warnings[0], HasSubstr("cannot write to " + outbox->JournalPath().string()));
     EXPECT_THAT(log.Lines(engine::LogLevel::Error), IsEmpty());
 
     // The next read writes them, in order, behind the one already there.

@@ -193,8 +193,9 @@ TEST(OutboxKillTest, EveryLoggedEventIsDeliveredOrWaitingAndNoAcknowledgedOneIsR
 
     // A restart that uploads everything left, as the last round.
     engine::LogCapture quiet;
-    auto outbox = Outbox::Open(dir.Path());
-    for (int attempt = 0; attempt < 20 && outbox->Count("amplitude") > 0; ++attempt) {
+    auto outbox = Outbox::Open(dir.Path(), {1'000'000, std::size_t{1} << 31});
+    // Each round ends at the first failed request (every fifth): as many as the children left.
+    for (int attempt = 0; attempt < 1000 && outbox->Count("amplitude") > 0; ++attempt) {
         AmplitudeProtocol protocol(server.Url(kRounds), "kill-test-key");
         CurlTransport transport;
         RunUploadRound(*outbox, protocol, transport, {});

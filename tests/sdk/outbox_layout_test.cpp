@@ -88,8 +88,9 @@ TEST(OutboxLayoutTest, SequencesGoOnFromTheHighestEverGivenAfterTheNewestAreDele
     ASSERT_TRUE(outbox->Remove({3}));
     outbox->Append(Event("d"));
     EXPECT_EQ(outbox->All().at(0).sequence, 4);
-    // Handed over again: written once.
+    // Handed over again: moved into the file once.
     outbox->Append(Event("d"));
+    EXPECT_THAT(Names(outbox->All()), ElementsAre("d"));
     EXPECT_EQ(outbox->Count("amplitude"), 1u);
 }
 

@@ -126,6 +126,9 @@ TEST(OutboxTest, FilesAreReadableByTheirOwnerOnly) {
         ASSERT_EQ(::stat(path.c_str(), &info), 0) << path;
         EXPECT_EQ(info.st_mode & 0077, 0u) << path;
     }
+    struct stat journal {};
+    ASSERT_EQ(::stat(outbox->JournalPath().c_str(), &journal), 0);
+    EXPECT_EQ(journal.st_mode & 0077, 0u);
 }
 
 TEST(OutboxTest, AFileThatIsNotAnOutboxIsMovedAsideAndTheOutboxStartsEmpty) {

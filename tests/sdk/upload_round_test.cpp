@@ -289,6 +289,8 @@ class UnrecordedAnswerTest : public UploadRoundTest,
 TEST_P(UnrecordedAnswerTest, EndsTheRoundAsFailedAndKeepsTheEvent) {
     const UnrecordedCase& answer = GetParam();
     AddEvents(1, answer.padding);
+    // In the file before the write lock is taken from it.
+    ASSERT_THAT(Waiting(), ElementsAre("e0"));
     LoopbackServer server;
     server.SetFallback(answer.reply);
     engine::sqlite::Database other(outbox_->FilePath(), engine::sqlite::Database::Mode::ReadWrite);
