@@ -307,7 +307,7 @@ TEST_F(ChangedLevelsTest, ALevelOffTheOneLookFails) {
         {1, "'UI/Levels/Level02/Minus': the counter's − control shows '-', not '−'"},
         {1,
          "'UI/Levels/Level02/Plus': the counter's + control is drawn in #06D6A0, not in "
-         "#0B6F91"},
+         "#0A5A78"},
         {4, "'UI/Levels/Level05/Question': the question is drawn in #000000, not in #3B2F2F"},
         {16, "'UI/Levels/Level17/Runners/Second/Caption': the label '2nd' ("},
         {32,

@@ -17,7 +17,7 @@ namespace {
 TEST(ContrastRatio, IsTheRatioOfTheLuminancesPlusAFlareAndKnowsTheExtremes) {
     EXPECT_NEAR(ContrastRatio(RelativeLuminance(1, 1, 1), RelativeLuminance(0, 0, 0)), 21, 1e-6);
     EXPECT_NEAR(ContrastRatio(RelativeLuminance(0, 0, 0), RelativeLuminance(1, 1, 1)), 21, 1e-6);
-    // White on the counters' blue, and white on the bright green the "+" once had.
+    // White on the answers' blue, and white on the bright green the "+" once had.
     EXPECT_NEAR(ContrastRatio(1, RelativeLuminance(0x0B / 255.0f, 0x6F / 255.0f, 0x91 / 255.0f)),
                 5.7, 0.05);
     EXPECT_NEAR(ContrastRatio(1, RelativeLuminance(0x06 / 255.0f, 0xD6 / 255.0f, 0xA0 / 255.0f)),

@@ -13,7 +13,7 @@ namespace app {
 /// The one colour of every level's question (docs/art.md: dark text).
 inline constexpr engine::Color kQuestionColour{0x3B / 255.0f, 0x2F / 255.0f, 0x2F / 255.0f, 1};
 /// The one look of the counters' − and + controls: the button, and its sign.
-inline constexpr engine::Color kCounterButtonColour{0x0B / 255.0f, 0x6F / 255.0f, 0x91 / 255.0f, 1};
+inline constexpr engine::Color kCounterButtonColour{0x0A / 255.0f, 0x5A / 255.0f, 0x78 / 255.0f, 1};
 inline constexpr engine::Color kCounterSignColour{1, 1, 1, 1};
 /// The sign on the control bound to SubCount: a minus sign, not a hyphen.
 inline constexpr std::string_view kMinusSign = "\u2212";
